@@ -5,7 +5,7 @@
 
 typedef DWORD D3DCOLOR;
 #define D3DCOLOR_ARGB(a, r, g, b)                                                                  \
-    ((D3DCOLOR)((((a) & 0xff) << 24) | (((r) & 0xff) << 16) | (((g) & 0xff) << 8) | ((b) & 0xff)))
+    ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
 #define D3DCOLOR_RGBA(r, g, b, a) D3DCOLOR_ARGB(a, r, g, b)
 
@@ -22,7 +22,8 @@ struct D3DCOLORVALUE
 // Row-major storage for row vectors (v * M); the same memory is a column-major GL matrix.
 struct D3DMATRIX
 {
-    union {
+    union
+    {
         struct
         {
             float _11, _12, _13, _14;
@@ -37,4 +38,10 @@ struct D3DMATRIX
 struct D3DRECT
 {
     LONG x1, y1, x2, y2;
+};
+
+struct D3DVIEWPORT9
+{
+    DWORD X, Y, Width, Height;
+    float MinZ, MaxZ;
 };
