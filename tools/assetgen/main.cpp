@@ -27,14 +27,18 @@ int main(int argc, char** argv)
     assetgen::Context ctx{argv[1], argv[2]};
     std::filesystem::create_directories(ctx.out);
 
-    auto& steps = assetgen::Steps();
-    std::sort(steps.begin(), steps.end(),
+    auto& all = assetgen::Steps();
+    std::sort(all.begin(), all.end(),
               [](const assetgen::Step& a, const assetgen::Step& b) { return a.name < b.name; });
+    std::vector<assetgen::Step> steps, finals;
+    for (auto& s : all)
+        (s.final ? finals : steps).push_back(s);
 
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex printLock;
-    auto worker = [&] {
+    auto worker = [&]
+    {
         for (size_t i = next++; i < steps.size(); i = next++)
         {
             try
@@ -55,5 +59,17 @@ int main(int argc, char** argv)
         threads.emplace_back(worker);
     for (auto& t : threads)
         t.join();
+    for (auto& s : finals)
+    {
+        try
+        {
+            s.run(ctx);
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "assetgen: %s failed: %s\n", s.name.c_str(), e.what());
+            failed = true;
+        }
+    }
     return failed ? 1 : 0;
 }

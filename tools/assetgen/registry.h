@@ -21,13 +21,17 @@ struct Step
 {
     std::string name;
     StepFunction run;
+    bool final = false; // runs after every other step has finished (reads their output)
 };
 
 std::vector<Step>& Steps();
 
 struct Register
 {
-    Register(const char* name, StepFunction run) { Steps().push_back({name, std::move(run)}); }
+    Register(const char* name, StepFunction run, bool final = false)
+    {
+        Steps().push_back({name, std::move(run), final});
+    }
 };
 
 } // namespace assetgen
@@ -39,4 +43,11 @@ struct Register
     static void ASSETGEN_CONCAT(assetgenStep, __LINE__)(const assetgen::Context& ctx);             \
     static assetgen::Register ASSETGEN_CONCAT(assetgenRegister, __LINE__)(                         \
         name, ASSETGEN_CONCAT(assetgenStep, __LINE__));                                            \
+    static void ASSETGEN_CONCAT(assetgenStep, __LINE__)(const assetgen::Context& ctx)
+
+// ASSETGEN_FINAL_STEP("contact_sheet") { ... }: runs once all other steps are done.
+#define ASSETGEN_FINAL_STEP(name)                                                                  \
+    static void ASSETGEN_CONCAT(assetgenStep, __LINE__)(const assetgen::Context& ctx);             \
+    static assetgen::Register ASSETGEN_CONCAT(assetgenRegister, __LINE__)(                         \
+        name, ASSETGEN_CONCAT(assetgenStep, __LINE__), true);                                      \
     static void ASSETGEN_CONCAT(assetgenStep, __LINE__)(const assetgen::Context& ctx)
