@@ -53,14 +53,15 @@ std::u32string Utf8ToU32(const std::string& s)
 
 static std::string FindFontFile(const std::string& pattern)
 {
-    static std::mutex lock; // fontconfig's configuration is shared
+    // One private configuration per look-up, destroyed afterwards (nothing stays allocated).
+    static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
-    FcInit();
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPattern* match = FcFontMatch(config, pat, &result);
     std::string file;
     FcChar8* path = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
@@ -68,6 +69,7 @@ static std::string FindFontFile(const std::string& pattern)
     if (match)
         FcPatternDestroy(match);
     FcPatternDestroy(pat);
+    FcConfigDestroy(config);
     if (file.empty())
         throw std::runtime_error("no font for " + pattern);
     return file;
