@@ -1,0 +1,298 @@
+#include "platform/audio/bass.h"
+#include "unit/audio/audiofiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 44100;
+
+std::vector<float> Mix(double seconds)
+{
+    std::vector<float> out(static_cast<size_t>(seconds * kRate) * 2);
+    qv::test::MixAudio(out.data(), static_cast<int>(out.size() / 2));
+    return out;
+}
+
+float Peak(const std::vector<float>& s)
+{
+    float p = 0;
+    for (float v : s)
+        p = std::max(p, std::fabs(v));
+    return p;
+}
+
+// Sign changes of the left channel: twice the frequency times the length.
+int Crossings(const std::vector<float>& s)
+{
+    int n = 0;
+    for (size_t i = 2; i < s.size(); i += 2)
+        if ((s[i] >= 0) != (s[i - 2] >= 0))
+            ++n;
+    return n;
+}
+
+class Mixer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = audiofiles::TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        qv::test::UseNullAudio(true);
+        ASSERT_TRUE(BASS_Init(1, kRate, 0, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        BASS_Free();
+        BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, 100);
+        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 100);
+    }
+    HSTREAM Stream(const std::vector<float>& samples, int channels = 1, int rate = kRate)
+    {
+        std::string path = dir + "/s" + std::to_string(++files) + ".wav";
+        EXPECT_TRUE(audiofiles::WriteWav(path, samples, channels, rate));
+        return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+    }
+    HMUSIC Music(int orders, DWORD flags, bool shortOrders = false)
+    {
+        std::string path = dir + "/m" + std::to_string(++files) + ".mod";
+        EXPECT_TRUE(audiofiles::WriteBytes(path, audiofiles::MakeModule(orders, shortOrders)));
+        return BASS_MusicLoad(FALSE, path.c_str(), 0, 0, flags, 0);
+    }
+    std::string dir;
+    int files = 0;
+};
+
+TEST_F(Mixer, StreamLevelIsChannelVolumeTimesGlobalVolume)
+{
+    struct Case
+    {
+        int volume, global;
+        float expected;
+    } cases[] = {
+        {100, 100, 0.5f}, {75, 50, 0.1875f}, {75, 100, 0.375f}, {0, 100, 0.0f}, {100, 0, 0.0f}};
+    HSTREAM s = Stream(audiofiles::Level(0.5f, 1.0));
+    ASSERT_NE(s, 0u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.volume << " under " << c.global);
+        ASSERT_TRUE(BASS_ChannelSetAttributes(s, -1, c.volume, -101));
+        ASSERT_EQ(BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, c.global), DWORD(c.global));
+        ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+        std::vector<float> out = Mix(0.05);
+        EXPECT_NEAR(out[100], c.expected, 1e-3);
+        EXPECT_NEAR(out[101], c.expected, 1e-3);
+        EXPECT_NEAR(out[out.size() - 2], c.expected, 1e-3);
+    }
+}
+
+TEST_F(Mixer, ReplayRestartsInsteadOfOverlapping)
+{
+    // 0.25 for 0.2 s, then silence.
+    HSTREAM s = Stream(audiofiles::Level(0.25f, 0.2, 0.8));
+    ASSERT_NE(s, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+    EXPECT_NEAR(Mix(0.1)[0], 0.25f, 1e-3);
+    ASSERT_TRUE(BASS_ChannelStop(s));
+    ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+    std::vector<float> again = Mix(0.1);
+    EXPECT_NEAR(Peak(again), 0.25f, 1e-3) << "a second play must not add a second voice";
+    Mix(0.2); // now in the silent part
+    EXPECT_NEAR(Peak(Mix(0.05)), 0.0f, 1e-6);
+    ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+    EXPECT_NEAR(Mix(0.05)[0], 0.25f, 1e-3) << "restart plays from the beginning";
+
+    // Without restart the stream goes on from where it stopped.
+    ASSERT_TRUE(BASS_ChannelStop(s));
+    ASSERT_TRUE(BASS_ChannelPlay(s, FALSE));
+    std::vector<float> rest = Mix(0.2);
+    EXPECT_NEAR(rest[0], 0.25f, 1e-3);
+    EXPECT_NEAR(rest[static_cast<size_t>(0.16 * kRate) * 2], 0.0f, 1e-6);
+}
+
+TEST_F(Mixer, StreamsEndOrLoopAndStreamsAdd)
+{
+    HSTREAM a = Stream(audiofiles::Level(0.2f, 0.1));
+    HSTREAM b = Stream(audiofiles::Level(0.3f, 0.1));
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
+    ASSERT_TRUE(BASS_ChannelPlay(b, TRUE));
+    std::vector<float> out = Mix(0.2);
+    EXPECT_NEAR(out[0], 0.5f, 1e-3);
+    EXPECT_NEAR(Peak(std::vector<float>(out.begin() + out.size() / 2 + 10, out.end())), 0.0f, 1e-6)
+        << "a stream without the loop flag ends";
+
+    ASSERT_TRUE(BASS_ChannelSetFlags(a, BASS_SAMPLE_LOOP));
+    ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
+    out = Mix(0.35);
+    EXPECT_NEAR(out[out.size() - 2], 0.2f, 1e-3) << "a looping stream goes on";
+}
+
+TEST_F(Mixer, PanMovesAStreamToOneSide)
+{
+    HSTREAM s = Stream(audiofiles::Level(0.5f, 0.5));
+    ASSERT_TRUE(BASS_ChannelSetAttributes(s, -1, -1, -100));
+    ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+    std::vector<float> out = Mix(0.01);
+    EXPECT_NEAR(out[0], 0.5f, 1e-3);
+    EXPECT_NEAR(out[1], 0.0f, 1e-6);
+}
+
+TEST_F(Mixer, SamplesAtOtherRatesAndWidthsKeepTheirLength)
+{
+    // 0.5 s of mono 22050 Hz, then stereo with different sides.
+    HSTREAM mono = Stream(audiofiles::Level(0.4f, 0.5, 0, 22050), 1, 22050);
+    ASSERT_NE(mono, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(mono, TRUE));
+    std::vector<float> out = Mix(0.6);
+    EXPECT_NEAR(out[static_cast<size_t>(0.45 * kRate) * 2 + 1], 0.4f, 1e-3);
+    EXPECT_NEAR(out[static_cast<size_t>(0.55 * kRate) * 2], 0.0f, 1e-6);
+
+    std::vector<float> lr;
+    for (int i = 0; i < 4410; ++i)
+        lr.insert(lr.end(), {0.1f, -0.3f});
+    HSTREAM stereo = Stream(lr, 2);
+    ASSERT_TRUE(BASS_ChannelPlay(stereo, TRUE));
+    out = Mix(0.05);
+    EXPECT_NEAR(out[20], 0.1f, 1e-3);
+    EXPECT_NEAR(out[21], -0.3f, 1e-3);
+}
+
+TEST_F(Mixer, PauseSilencesEverythingAndStartResumes)
+{
+    HSTREAM s = Stream(audiofiles::Level(0.25f, 0.4));
+    HMUSIC m = Music(22, BASS_SAMPLE_LOOP);
+    ASSERT_NE(s, 0u);
+    ASSERT_NE(m, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(m, TRUE));
+    ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
+    EXPECT_GT(Peak(Mix(0.2)), 0.25f);
+    ASSERT_TRUE(BASS_Pause());
+    EXPECT_EQ(Peak(Mix(0.5)), 0.0f);
+    ASSERT_TRUE(BASS_Start());
+    EXPECT_GT(Crossings(Mix(0.1)), 50) << "the music goes on";
+    // The stream has 0.4 - 0.2 - 0.1 s left, none of it taken by the pauses.
+    ASSERT_TRUE(BASS_Pause());
+    ASSERT_TRUE(BASS_ChannelStop(m));
+    EXPECT_EQ(Peak(Mix(0.2)), 0.0f);
+    ASSERT_TRUE(BASS_Start());
+    std::vector<float> rest = Mix(0.15);
+    EXPECT_NEAR(rest[static_cast<size_t>(0.09 * kRate) * 2], 0.25f, 1e-3);
+    EXPECT_NEAR(rest[static_cast<size_t>(0.11 * kRate) * 2], 0.0f, 1e-6);
+}
+
+TEST_F(Mixer, MusicSeeksToAnOrderAndBack)
+{
+    HMUSIC m = Music(22, BASS_SAMPLE_LOOP | BASS_MUSIC_RAMP);
+    ASSERT_NE(m, 0u);
+    ASSERT_TRUE(BASS_ChannelSetFlags(m, BASS_MUSIC_POSRESET));
+    ASSERT_TRUE(BASS_MusicSetAttribute(m, BASS_MUSIC_ATTRIB_AMPLIFY, 90));
+    ASSERT_TRUE(BASS_ChannelPlay(m, TRUE));
+    const int high = Crossings(Mix(0.5));
+    ASSERT_TRUE(BASS_ChannelSetPosition(m, MAKELONG(20, 0)));
+    const int low = Crossings(Mix(0.5));
+    ASSERT_TRUE(BASS_ChannelSetPosition(m, MAKELONG(0, 0)));
+    const int back = Crossings(Mix(0.5));
+    // The wave of order 0 is about 518 Hz, that of order 20 an octave lower.
+    EXPECT_NEAR(high, 2 * 518 / 2, 40);
+    EXPECT_NEAR(low, high / 2.0, 25);
+    EXPECT_NEAR(back, high, 10);
+
+    EXPECT_FALSE(BASS_ChannelSetPosition(m, MAKELONG(22, 0)));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+}
+
+TEST_F(Mixer, MusicLoopsOnlyWithTheLoopFlag)
+{
+    // 10 orders of 0.02 s each: the song is over after 0.2 s.
+    HMUSIC looped = Music(10, BASS_SAMPLE_LOOP, true);
+    HMUSIC once = Music(10, 0, true);
+    ASSERT_NE(looped, 0u);
+    ASSERT_NE(once, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(once, TRUE));
+    Mix(0.5);
+    EXPECT_EQ(Peak(Mix(0.1)), 0.0f);
+    ASSERT_TRUE(BASS_ChannelPlay(looped, TRUE));
+    Mix(2.0);
+    EXPECT_GT(Peak(Mix(0.1)), 0.05f);
+
+    // The global music volume applies to music, not to streams.
+    ASSERT_EQ(BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, 0), 0u);
+    EXPECT_EQ(Peak(Mix(0.1)), 0.0f);
+}
+
+TEST_F(Mixer, ErrorsCarryTheLibrarysCodes)
+{
+    std::string junk = dir + "/junk.bin";
+    ASSERT_TRUE(audiofiles::WriteBytes(junk, std::vector<uint8_t>(600, 0x5A)));
+    struct Case
+    {
+        const char* what;
+        DWORD handle;
+        int code;
+    } cases[] = {
+        {"music missing", BASS_MusicLoad(FALSE, (dir + "/none.mod").c_str(), 0, 0, 0, 0),
+         BASS_ERROR_FILEOPEN},
+        {"stream missing", BASS_StreamCreateFile(FALSE, (dir + "/none.wav").c_str(), 0, 0, 0),
+         BASS_ERROR_FILEOPEN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.handle, 0u) << c.what;
+    EXPECT_EQ(BASS_MusicLoad(FALSE, junk.c_str(), 0, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, junk.c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, (dir + "/none.wav").c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+
+    EXPECT_FALSE(BASS_ChannelPlay(0, TRUE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    HSTREAM s = Stream(audiofiles::Level(0.1f, 0.1));
+    EXPECT_FALSE(BASS_MusicSetAttribute(s, BASS_MUSIC_ATTRIB_AMPLIFY, 50));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    EXPECT_FALSE(BASS_ChannelSetAttributes(s, -1, 101, -101));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+    EXPECT_TRUE(BASS_ChannelPlay(s, TRUE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
+
+    EXPECT_FALSE(BASS_Init(1, kRate, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
+}
+
+TEST(MixerDevice, InitFailsWithoutADeviceAndNothingPlaysBeforeInit)
+{
+    EXPECT_EQ(BASS_GetVersion(), 0x00010002u);
+    EXPECT_FALSE(BASS_ChannelPlay(1, TRUE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, "x.wav", 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    EXPECT_FALSE(BASS_Pause());
+
+    qv::test::UseNullAudio(false);
+    qv::test::FailAudioDevice(true);
+    EXPECT_FALSE(BASS_Init(1, kRate, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DRIVER);
+    qv::test::FailAudioDevice(false);
+}
+
+TEST(MixerDevice, OpensSdlsDummyDevice)
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver || std::strcmp(driver, "dummy") != 0)
+        GTEST_SKIP() << "runs with SDL_AUDIODRIVER=dummy";
+    qv::test::UseNullAudio(false);
+    ASSERT_TRUE(BASS_Init(1, kRate, 0, nullptr, nullptr));
+    EXPECT_TRUE(BASS_Pause());
+    EXPECT_TRUE(BASS_Start());
+    EXPECT_TRUE(BASS_Stop());
+    EXPECT_TRUE(BASS_Free());
+    qv::test::UseNullAudio(true);
+}
+} // namespace
