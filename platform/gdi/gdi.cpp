@@ -75,7 +75,9 @@ SDc* Dc(HDC dc)
 // The file of the best installed match: the face asked for, else any serif.
 bool MatchFont(const char* face, int weight, bool italic, std::string& file, int& index)
 {
-    if (!FcInit())
+    // A private configuration per look-up, destroyed afterwards: nothing stays allocated.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
         return false;
     FcPattern* pattern = FcPatternCreate();
     if (face && *face)
@@ -84,13 +86,16 @@ bool MatchFont(const char* face, int weight, bool italic, std::string& file, int
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
+    {
+        FcConfigDestroy(config);
         return false;
+    }
     FcChar8* path = nullptr;
     bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (ok)
@@ -98,6 +103,7 @@ bool MatchFont(const char* face, int weight, bool italic, std::string& file, int
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
         index = 0;
     FcPatternDestroy(match);
+    FcConfigDestroy(config);
     return ok;
 }
 
