@@ -1,0 +1,30 @@
+// INI files read with Windows' profile semantics: section and key names case-insensitive, the
+// first section of a name and the first key in it win, blanks around names and values trimmed,
+// one pair of enclosing quotes dropped, lines starting with ';' ignored, values cut to the buffer
+// size minus one. A file name is resolved against the current folder. Bytes are kept as they are.
+#pragma once
+
+#include "platform/win32/types.h"
+
+#include <cstddef>
+#include <string>
+
+// Returns the number of characters copied (without the terminator). A missing file, section or
+// key gives the default (null: empty) with its trailing blanks removed.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD bufferSize, LPCSTR fileName);
+// Leading '-' or '+' and decimal digits, the rest ignored; no digits gives 0; a missing or
+// empty value gives the default. Negative texts wrap as unsigned 32-bit numbers.
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+
+namespace qv
+{
+// The lookup behind the profile functions, on the bytes of a file in memory.
+bool IniLookup(const char* data, size_t size, const char* section, const char* key,
+               std::string& value);
+// The integer rule of GetPrivateProfileIntA on a value.
+UINT IniParseInt(const char* text);
+// GetPrivateProfileStringA on file contents in memory (null: no file).
+DWORD IniGetString(const std::string* contents, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                   LPSTR buffer, DWORD bufferSize);
+} // namespace qv
