@@ -260,6 +260,7 @@ TEST_F(NullDevice, TextureLevelsLockWithPitchAndRect)
     EXPECT_EQ(one->GetLevelCount(), 1u);
     ASSERT_EQ(one->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Width, 100u); // sizes stay as asked
+    one->Release();
     EXPECT_EQ(dev->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &one, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(one, nullptr);
@@ -283,6 +284,7 @@ TEST_F(NullDevice, BufferLocksStayInsideTheBuffer)
     vb->GetDesc(&vd);
     EXPECT_EQ(vd.Size, 9600u);
     EXPECT_EQ(vd.Pool, D3DPOOL_DEFAULT);
+    vb->Release();
     EXPECT_EQ(dev->CreateVertexBuffer(0, 0, 0x62, D3DPOOL_MANAGED, &vb, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(vb, nullptr);
