@@ -4,6 +4,7 @@
 
 #include "platform/win32/error.h"
 #include "platform/win32/files.h"
+#include "platform/win32/window.h"
 
 // SHGetSpecialFolderLocation
 #define CSIDL_APPDATA 0x001A
