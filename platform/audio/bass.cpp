@@ -52,6 +52,7 @@ SMixer& Mixer()
 }
 
 std::atomic<int> g_error{BASS_OK};
+DWORD g_fakeVersion = 0;
 
 BOOL Fail(int code)
 {
@@ -186,7 +187,7 @@ DWORD Add(SMixer& m, std::unique_ptr<SChannel> ch)
 
 DWORD BASS_GetVersion()
 {
-    return BASSVERSION;
+    return g_fakeVersion ? g_fakeVersion : BASSVERSION;
 }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* clsid)
@@ -465,6 +466,11 @@ namespace qv::test
 void UseNullAudio(bool on)
 {
     Mixer().nullAudio = on;
+}
+
+void FakeAudioVersion(DWORD version)
+{
+    g_fakeVersion = version;
 }
 
 void FailAudioDevice(bool on)

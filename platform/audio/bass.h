@@ -74,6 +74,8 @@ namespace qv::test
 void UseNullAudio(bool on);
 // Make the next BASS_Init fail as if no audio device could be opened.
 void FailAudioDevice(bool on);
+// BASS_GetVersion answers this instead (0: the real version).
+void FakeAudioVersion(DWORD version);
 // Pull the mixer: writes frames x 2 floats (left, right), silence while paused or not started.
 void MixAudio(float* stereo, int frames);
 } // namespace qv::test
