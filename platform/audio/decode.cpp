@@ -1,27 +1,24 @@
 #include "platform/audio/decode.h"
 
+#include "platform/win32/files.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace qv::audio
 {
 bool ReadFileBytes(const char* path, std::vector<uint8_t>& out)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    std::string contents;
+    if (!qv::ReadWholeFile(path, contents))
         return false;
-    out.clear();
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    out.assign(contents.begin(), contents.end());
+    return true;
 }
 
 namespace

@@ -1,6 +1,8 @@
 // GDI on FreeType: fonts are matched by fontconfig and rasterised with 8-bit antialiasing.
 #include "platform/gdi/gdi.h"
 
+#include "platform/win32/codepage.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -127,8 +129,7 @@ FT_UInt GlyphOf(SFont* font, unsigned char c)
 {
     if (!font->face || c < 0x20)
         return 0;
-    unsigned u = qv::gdi::Cp1251ToUnicode(c);
-    return u ? FT_Get_Char_Index(font->face, u) : 0;
+    return FT_Get_Char_Index(font->face, qv::Cp1251ToUnicode(c));
 }
 
 // Advance in pixels of one byte; control bytes have no glyph and no width.
@@ -163,25 +164,6 @@ void Fill(SBitmap* b, int x0, int y0, int x1, int y1, uint32_t value)
         std::fill(Row(b, y) + x0, Row(b, y) + std::max(x0, x1), value);
 }
 } // namespace
-
-namespace qv::gdi
-{
-unsigned Cp1251ToUnicode(unsigned char c)
-{
-    static const uint16_t high[128] = {
-        0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-        0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-        0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-        0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-        0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-    if (c < 0x80)
-        return c;
-    if (c >= 0xC0)
-        return 0x0410 + (c - 0xC0);
-    return high[c - 0x80];
-}
-} // namespace qv::gdi
 
 int MulDiv(int number, int numerator, int denominator)
 {

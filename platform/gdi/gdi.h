@@ -98,12 +98,6 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                  const INT* dx);
 
-namespace qv::gdi
-{
-// The Unicode character of a code page 1251 byte (0 for the one unassigned byte, 0x98).
-unsigned Cp1251ToUnicode(unsigned char c);
-} // namespace qv::gdi
-
 namespace qv::test
 {
 // Fonts, bitmaps and device contexts created and not yet deleted.

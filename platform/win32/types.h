@@ -160,3 +160,20 @@ protected:
         delete[] (p);                                                                              \
         (p) = nullptr;                                                                             \
     } while (0)
+
+// Interface and class identifiers.
+struct GUID
+{
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+typedef const GUID& REFGUID;
+typedef const GUID& REFIID;
+inline bool operator==(const GUID& a, const GUID& b)
+{
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+           __builtin_memcmp(a.Data4, b.Data4, 8) == 0;
+}
+typedef IUnknown* LPUNKNOWN;

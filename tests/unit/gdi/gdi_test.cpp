@@ -173,12 +173,6 @@ TEST(Gdi, TextIsPaintedWhiteOnBlackInsideItsCell)
 
 TEST(Gdi, CyrillicBytesHaveGlyphsAndBadCallsFail)
 {
-    EXPECT_EQ(qv::gdi::Cp1251ToUnicode('A'), 0x41u);
-    EXPECT_EQ(qv::gdi::Cp1251ToUnicode(0xC0), 0x0410u);
-    EXPECT_EQ(qv::gdi::Cp1251ToUnicode(0xFF), 0x044Fu);
-    EXPECT_EQ(qv::gdi::Cp1251ToUnicode(0xA8), 0x0401u);
-    EXPECT_EQ(qv::gdi::Cp1251ToUnicode(0xB9), 0x2116u);
-
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = TimesNewRoman();
     SDib dib = MakeDib(dc, 32, -32);
