@@ -1,0 +1,113 @@
+// The application framework: main window, Direct3D object and device, display modes, the
+// message loop and the frame clock. CGameApp derives from it.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/win32.h"
+
+#include <functional>
+
+static constexpr int MAX_DISPLAY_MODES = 255;
+static constexpr int MODE_NAME_COUNT = 300;
+static constexpr int MODE_NAME_LENGTH = 100;
+
+// Bits per colour channel of a back-buffer or display format; 0 for any other format.
+unsigned ColorBitsOfFormat(D3DFORMAT format);
+
+// Left or top edge that centres size on a desktop; 0 when the desktop is not larger.
+int CentredOrigin(UINT desktopSize, UINT size);
+
+// The failure boxes of device set-up: Direct3D missing (with its download page), and the
+// minimum-requirements error.
+void ReportNoDirect3D(HWND window);
+void ReportMinimumRequirements(HWND window);
+
+// What the mode enumeration asks of the adapter (the default adapter, HAL device).
+struct SAdapterModes
+{
+    std::function<bool(D3DFORMAT)> supportsFullScreen;            // CheckDeviceType
+    std::function<UINT(D3DFORMAT)> modeCount;                     // GetAdapterModeCount
+    std::function<bool(D3DFORMAT, UINT, D3DDISPLAYMODE*)> modeAt; // EnumAdapterModes
+};
+
+class CAppBase
+{
+public:
+    CAppBase();
+    virtual ~CAppBase();
+
+    virtual void Cleanup() {}
+    virtual LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual int Run();
+    virtual HRESULT Frame() { return 0; }
+    virtual void ReadInput() {}
+    virtual HRESULT Idle() { return 0; }
+    virtual void ReleaseDevice();
+
+    HRESULT CreateMainWindow(HINSTANCE instance, bool settingsLoaded);
+    HRESULT EnumerateDisplayModes();
+    // Steps of the enumeration after the Direct3D object exists; the adapter is given so that
+    // the list can be built from any mode table.
+    HRESULT ListDisplayModes(const SAdapterModes& adapter);
+    HRESULT CreateDevice(HWND window);
+    HRESULT FillPresentParameters();
+    float UpdateFps();
+    HRESULT ChangeDisplayMode();
+    HRESULT ResetDevice();
+
+    // X8R8G8B8 when 32-bit colour is chosen and available, else R5G6B5.
+    D3DFORMAT ChosenBackBufferFormat() const;
+    // The adapter's number of the selected list entry; 0 when the list is empty.
+    UINT SelectedModeNumber() const;
+    // Window position of a windowed mode on the recorded desktop (each 0 when it does not fit).
+    POINT WindowOriginOnDesktop() const;
+
+    bool deviceLost;
+    bool settingsLoaded;
+    bool active;
+    const char* title;
+    DWORD windowStyle;
+    UINT createWidth, createHeight;
+    D3DSURFACE_DESC backBufferDesc;
+    HWND mainWindow;
+    IDirect3D9* d3d;
+    IDirect3DDevice9* device;
+    bool use32Bit;
+    bool has32Bit;
+    bool appliedHas32Bit;
+    int modeIndex;
+    int appliedModeIndex;
+    bool windowed;
+    bool appliedWindowed;
+    UINT modeNumbers[MAX_DISPLAY_MODES];
+    int modeCount, modeCount16, modeCount32;
+    D3DDISPLAYMODE desktopMode;
+    D3DDISPLAYMODE displayMode;
+    char modeNames[MODE_NAME_COUNT][MODE_NAME_LENGTH];
+    D3DFORMAT backBufferFormat;
+    UINT widthCorrection, heightCorrection;
+    bool quitRequest;
+    // Seconds of the timer's absolute clock; double so that a long-running clock keeps
+    // millisecond steps.
+    double prevTime, curTime;
+    float frameTime;
+    HANDLE mutex;
+    D3DPRESENT_PARAMETERS presentParams;
+    UINT minColorBits, minWidth, minHeight;
+    float introTimer;
+    bool introStarted;
+
+    // UpdateFps state.
+    int fpsFrames;
+    double fpsLastTime;
+    float fps;
+
+protected:
+    // The game state the loop smooths frame times for (0: none).
+    virtual int SmoothingState() const { return 0; }
+};
+
+// The application object the window procedure forwards to; set by the constructor.
+extern CAppBase* g_currentApp;
+
+LRESULT CALLBACK AppWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
