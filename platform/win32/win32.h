@@ -5,6 +5,7 @@
 #include "platform/win32/crt.h"
 #include "platform/win32/error.h"
 #include "platform/win32/files.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/time.h"

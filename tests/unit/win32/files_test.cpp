@@ -162,3 +162,26 @@ TEST(FindFile, ReportsFileSizes)
     EXPECT_EQ(data.dwFileAttributes, (DWORD)FILE_ATTRIBUTE_NORMAL);
     FindClose(find);
 }
+
+#include "platform/win32/kernel.h"
+
+TEST(MulDiv, RoundsAndRefuses)
+{
+    struct
+    {
+        int number, numerator, denominator, expected;
+    } cases[] = {
+        {14, 96, 72, 19},
+        {14, 120, 72, 23},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1}, // halves round away from zero
+        {3, 1, -2, -2},
+        {5, 0, 3, 0},
+        {1, 1, 0, -1},
+        {0x40000000, 4, 1, -1},         // does not fit
+        {0x40000000, 4, 4, 0x40000000}, // the product may pass 32 bits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << " " << c.numerator << " " << c.denominator;
+}
