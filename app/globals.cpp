@@ -5,6 +5,7 @@
 //   help page's mixers, game's bonuses, help page's bonuses, splinter bursts, explosion pool,
 //   floating messages, application object, 2D kit.
 #include "app/gameapp.h"
+#include "engine/gdifont.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "menu/menu.h"
@@ -12,6 +13,7 @@
 // Pointers set at run time.
 CAppBase* g_currentApp = nullptr;
 CMenu* g_menu = nullptr;
+CGdiFont* g_editorFont = nullptr;
 
 CInput g_input;
 CSound g_sound;

@@ -165,20 +165,6 @@ void Fill(SBitmap* b, int x0, int y0, int x1, int y1, uint32_t value)
 }
 } // namespace
 
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    long long product = static_cast<long long>(number) * numerator;
-    long long half = std::llabs(static_cast<long long>(denominator)) / 2;
-    bool negative = (product < 0) != (denominator < 0);
-    long long q = (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
-    q = negative ? -q : q;
-    if (q > INT32_MAX || q < INT32_MIN)
-        return -1;
-    return static_cast<int>(q);
-}
-
 HDC CreateCompatibleDC(HDC)
 {
     auto* d = new SDc{&g_stockFont, &g_stockBitmap};

@@ -3,6 +3,7 @@
 // Text bytes are in the Windows Cyrillic code page (1251).
 #pragma once
 
+#include "platform/win32/kernel.h"
 #include "platform/win32/types.h"
 
 #include <string>
@@ -74,8 +75,6 @@ struct BITMAPINFO
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
-
-int MulDiv(int number, int numerator, int denominator);
 
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
