@@ -146,7 +146,7 @@ void TextFace::InkBox(char32_t c, float& left, float& width)
 
 Image TextFace::Render(const std::u32string& text)
 {
-    int w = int(std::ceil(Width(text))) + 4;
+    int w = int(std::ceil(Width(text) * m->squeeze)) + 4;
     int h = int(std::ceil(Ascender() + Descender())) + 2;
     Image mask(std::max(1, w), std::max(1, h), {1, 1, 1, 0});
     Draw(mask, text, 1, Ascender(), {1, 1, 1, 1});
