@@ -14,7 +14,9 @@ namespace audiofiles
 // A module of `orders` order positions: orders below 20 play pattern 0 (a square wave at Amiga
 // period 214), orders from 20 on pattern 1 (the same wave an octave lower, period 428). With
 // shortOrders every order lasts one row of one tick, so the whole song takes 0.02 s per order.
-inline std::vector<uint8_t> MakeModule(int orders, bool shortOrders = false)
+// With allChannels the other three channels play the wave too, at other pitches.
+inline std::vector<uint8_t> MakeModule(int orders, bool shortOrders = false,
+                                       bool allChannels = false)
 {
     std::vector<uint8_t> mod(20, 0);
     const char title[] = "test tune";
@@ -47,11 +49,18 @@ inline std::vector<uint8_t> MakeModule(int orders, bool shortOrders = false)
             for (int chn = 0; chn < 4; ++chn)
             {
                 uint8_t cell[4] = {0, 0, 0, 0};
-                if (row == 0 && chn == 0)
+                if ((row == 0 && chn == 0) || (allChannels && chn == 3 && row % 4 == 0))
                 {
                     cell[0] = static_cast<uint8_t>(period >> 8);
                     cell[1] = static_cast<uint8_t>(period & 0xFF);
                     cell[2] = 0x10; // sample 1
+                }
+                if (allChannels && !shortOrders && (chn == 1 || chn == 2) && row % 8 == 0)
+                {
+                    const int p2 = chn == 1 ? 320 : 160;
+                    cell[0] = static_cast<uint8_t>(p2 >> 8);
+                    cell[1] = static_cast<uint8_t>(p2 & 0xFF);
+                    cell[2] = 0x10;
                 }
                 if (row == 0 && chn == 1 && shortOrders)
                 {
@@ -101,6 +110,7 @@ inline std::vector<float> Level(float value, double seconds, double tail = 0, in
     return s;
 }
 
+#ifdef QV_BUILD_DIR
 // An empty folder of the build tree for one test's files.
 inline std::string TempDir(const char* name)
 {
@@ -109,4 +119,5 @@ inline std::string TempDir(const char* name)
     std::filesystem::create_directories(dir);
     return dir.string();
 }
+#endif
 } // namespace audiofiles
