@@ -40,9 +40,59 @@ inline D3DMATRIX Identity()
     return m;
 }
 
+// Left-handed orthographic projection of the square [-1, 1]^2, depth zn..zf to 0..1.
+inline D3DMATRIX Ortho(float zn, float zf)
+{
+    D3DMATRIX m = Identity();
+    m._33 = 1.0f / (zf - zn);
+    m._43 = zn / (zn - zf);
+    return m;
+}
+
+inline D3DMATRIX Translation(float x, float y, float z)
+{
+    D3DMATRIX m = Identity();
+    m._41 = x;
+    m._42 = y;
+    m._43 = z;
+    return m;
+}
+
+// Colour within a few units per channel (alpha not compared: the back buffer has none).
+inline ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 3)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        int a = (got >> shift) & 255, b = (want >> shift) & 255;
+        if (std::abs(a - b) > tolerance)
+        {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "got %06X, want %06X (+-%d)", got & 0xFFFFFF,
+                          want & 0xFFFFFF, tolerance);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class GlDevice;
+struct SProbe
+{
+    int x, y;
+    uint32_t rgb;
+};
+// Table cases: a name, the drawing (after a Reset to defaults and Begin), pixels to probe.
+struct SCase
+{
+    const char* name;
+    D3DCOLOR background;
+    void (*draw)(GlDevice& t);
+    std::vector<SProbe> probes;
+};
+
 class GlDevice : public ::testing::Test
 {
-protected:
+public:
     static constexpr int kSize = 64;
 
     void SetUp() override
@@ -100,8 +150,8 @@ protected:
     uint32_t Pixel(int x, int y) const { return frame[(size_t)y * kSize + x]; }
 
     // Pre-transformed quad over [x0, x1) x [y0, y1) in Direct3D pixel coordinates.
-    void RhwQuad(float x0, float y0, float x1, float y1, D3DCOLOR c, float z = 0.5f,
-                 float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+    void RhwQuad(float x0, float y0, float x1, float y1, D3DCOLOR c, float z = 0.5f, float u0 = 0,
+                 float v0 = 0, float u1 = 1, float v1 = 1)
     {
         SRhwVertex q[4] = {{x0, y0, z, 1, c, u0, v0},
                            {x1, y0, z, 1, c, u1, v0},
@@ -134,25 +184,26 @@ protected:
         return t;
     }
 
+public:
+    void RunCases(const std::vector<SCase>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+            Begin(c.background);
+            c.draw(*this);
+            Finish();
+            if (const char* dir = std::getenv("QV_FRAME_DIR"))
+                qv::test::SavePng((std::string(dir) + "/" + c.name + ".png").c_str(), frame, kSize,
+                                  kSize);
+            for (const auto& p : c.probes)
+                EXPECT_TRUE(Near(Pixel(p.x, p.y), p.rgb)) << "at " << p.x << "," << p.y;
+        }
+    }
+
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
     D3DPRESENT_PARAMETERS pp;
     std::vector<uint32_t> frame;
 };
-
-// Colour within a few units per channel (alpha not compared: the back buffer has none).
-inline ::testing::AssertionResult Near(uint32_t got, uint32_t want, int tolerance = 3)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        int a = (got >> shift) & 255, b = (want >> shift) & 255;
-        if (std::abs(a - b) > tolerance)
-        {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "got %06X, want %06X (+-%d)", got & 0xFFFFFF,
-                          want & 0xFFFFFF, tolerance);
-            return ::testing::AssertionFailure() << buf;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
