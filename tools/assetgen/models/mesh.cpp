@@ -468,7 +468,13 @@ std::vector<std::array<int, 3>> Triangulate(const std::vector<Q2>& p)
 void Extrude(Mesh& m, const std::vector<Q2>& outlineIn, float hd, const Xf& xf, float crease,
              float bevel)
 {
-    std::vector<Q2> o = outlineIn;
+    std::vector<Q2> o;
+    for (const Q2& q : outlineIn)
+        if (o.empty() || std::fabs(q.x - o.back().x) > 1e-5f || std::fabs(q.y - o.back().y) > 1e-5f)
+            o.push_back(q);
+    while (o.size() > 1 && std::fabs(o.front().x - o.back().x) < 1e-5f &&
+           std::fabs(o.front().y - o.back().y) < 1e-5f)
+        o.pop_back();
     if (o.size() < 3)
         return;
     if (Area(o) < 0)
