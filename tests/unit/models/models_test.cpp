@@ -2,21 +2,35 @@
 // code uses, faces that point the way their normals do, UVs inside one atlas cell, and block
 // models whose extents after each type's rotation equal the type's size.
 #include "block_types.h"
-#include "xfile.h"
+#include "platform/d3dx9/xfile.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
 namespace
 {
 
-using xcheck::Vec;
-using xcheck::XMesh;
+struct Vec
+{
+    float x = 0, y = 0, z = 0;
+};
+
+// A model as the game's .x reader gives it.
+struct XMesh
+{
+    std::vector<Vec> pos, normals;
+    std::vector<float> uv;
+    std::vector<std::vector<uint32_t>> faces;
+    std::vector<uint32_t> faceMaterial;
+    size_t materialCount = 0;
+};
 
 const std::string kModels = std::string(QV_GAME_DIR) + "/graphics/models/";
 
@@ -24,9 +38,29 @@ const XMesh& Load(const std::string& rel)
 {
     static std::map<std::string, XMesh> cache;
     auto it = cache.find(rel);
-    if (it == cache.end())
-        it = cache.emplace(rel, xcheck::ReadX(kModels + rel)).first;
-    return it->second;
+    if (it != cache.end())
+        return it->second;
+    XMesh& m = cache[rel];
+    std::ifstream in(kModels + rel, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    qv::XMeshData d;
+    std::string error;
+    EXPECT_FALSE(bytes.empty()) << rel << " is missing";
+    EXPECT_TRUE(qv::ParseXFile(bytes.data(), bytes.size(), d, &error)) << rel << ": " << error;
+    for (size_t i = 0; i < d.VertexCount(); ++i)
+    {
+        m.pos.push_back({d.positions[3 * i], d.positions[3 * i + 1], d.positions[3 * i + 2]});
+        if (d.hasNormals)
+            m.normals.push_back({d.normals[3 * i], d.normals[3 * i + 1], d.normals[3 * i + 2]});
+    }
+    if (d.hasTexCoords)
+        m.uv = d.texCoords;
+    for (size_t f = 0; f < d.FaceCount(); ++f)
+        m.faces.push_back({d.indices[3 * f], d.indices[3 * f + 1], d.indices[3 * f + 2]});
+    m.faceMaterial = d.attributes;
+    m.materialCount = d.materials.size();
+    return m;
 }
 
 std::string BlockFile(int id)
@@ -270,7 +304,6 @@ TEST(Models, GeometryIsWellFormed)
         const XMesh& m = Load(f);
         ASSERT_FALSE(m.faces.empty());
         ASSERT_EQ(m.normals.size(), m.pos.size());
-        ASSERT_EQ(m.normalFaces.size(), m.faces.size());
         ASSERT_EQ(m.uv.size(), 2 * m.pos.size());
         for (float t : m.uv)
             ASSERT_TRUE(t >= 0 && t <= 1) << "uv " << t;
@@ -287,7 +320,7 @@ TEST(Models, GeometryIsWellFormed)
             Vec u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
             Vec cr{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
             Vec n{0, 0, 0};
-            for (uint32_t k : m.normalFaces[i])
+            for (uint32_t k : f3)
                 n = {n.x + m.normals[k].x, n.y + m.normals[k].y, n.z + m.normals[k].z};
             if (cr.x * n.x + cr.y * n.y + cr.z * n.z < 0)
                 ++against;
@@ -307,32 +340,6 @@ TEST(Models, SkyFacesPointInwards)
             EXPECT_LT(p.x * n.x + p.y * n.y + p.z * n.z, 0) << f;
         }
     }
-}
-
-TEST(Models, ReaderRejectsBrokenFiles)
-{
-    std::string dir = std::string(QV_BUILD_DIR) + "/models_test";
-    std::filesystem::create_directories(dir);
-    auto write = [&](const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir + "/" + name) << text;
-        return dir + "/" + name;
-    };
-    EXPECT_THROW(xcheck::ReadX(write("binary.x", "xof 0303bin 0032")), std::runtime_error);
-    EXPECT_THROW(
-        xcheck::ReadX(
-            write("index.x", "xof 0303txt 0032\nMesh {3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,5;; }")),
-        std::runtime_error);
-    EXPECT_THROW(xcheck::ReadX(write("short.x", "xof 0303txt 0032\nMesh {3; 0;0;0;,")),
-                 std::runtime_error);
-    XMesh ok = xcheck::ReadX(
-        write("ok.x", "xof 0303txt 0032\nHeader{1;0;1;}\nMesh {3; 0;0;0;, 1;0;0;, 0;1;0;; 1; "
-                      "3;0,1,2;; MeshMaterialList { 2; 1; 1;; Material {1;1;1;1;; 5; 1;1;1;; "
-                      "0;0;0;; } Material {1;0;0;1;; 5; 1;1;1;; 0;0;0;; TextureFilename "
-                      "{\"a.png\";} } } }"));
-    ASSERT_EQ(ok.faces.size(), 1u);
-    EXPECT_EQ(ok.faceMaterial[0], 1u);
-    EXPECT_EQ(ok.textures[1], "\"a.png\"");
 }
 
 } // namespace
