@@ -303,8 +303,11 @@ HRESULT CAppBase::ResetDevice()
     const HRESULT hr = device->Reset(&presentParams);
     if (FAILED(hr))
         return hr;
-    // A device that could be reset is no longer lost.
+    // A device that could be reset is no longer lost. Reset returned the render states to their
+    // defaults: set the two of device creation again.
     deviceLost = false;
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     IDirect3DSurface9* backBuffer = nullptr;
     if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) && backBuffer)
     {

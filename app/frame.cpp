@@ -1,9 +1,12 @@
 // The frame and the release of everything at window destruction.
 #include "app/gameapp.h"
 
-// Until the game states exist the frame only shows a black picture.
+// Until the game states exist the frame only shows a black picture (and resets a device that
+// came back from a loss).
 HRESULT CGameApp::Frame()
 {
+    if (device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET)
+        ResetDevice();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     if (SUCCEEDED(device->BeginScene()))
         device->EndScene();

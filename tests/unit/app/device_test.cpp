@@ -10,6 +10,7 @@ protected:
         qv::test::SetAdapterModes({}, {});
         qv::test::FailDirect3DCreate(false);
         qv::test::FailCreateDevice(0);
+        qv::test::SetFocusLost(false);
         AppFixture::TearDown();
     }
 
@@ -127,6 +128,44 @@ TEST_F(Device, FirstFrameIsPresentedAndFpsIsMeasuredOverASecond)
     // Computed once, when more than a second had passed: 34 frames in 1.02 s.
     EXPECT_NEAR(app.fps, 34.0f / 1.02f, 1e-3f);
     EXPECT_NEAR(app.frameTime, 1.0f / app.fps, 1e-6f);
+}
+
+TEST_F(Device, ResetAfterALossClearsTheFlagAndKeepsTheCreationStates)
+{
+    Open(false);
+    qv::test::SetFocusLost(true);
+    ASSERT_EQ(app.device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    app.deviceLost = true;
+    EXPECT_EQ(app.ResetDevice(), D3DERR_DEVICELOST); // still lost: nothing changes
+    EXPECT_TRUE(app.deviceLost);
+
+    qv::test::SetFocusLost(false);
+    ASSERT_EQ(app.device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(app.ResetDevice(), S_OK);
+    EXPECT_FALSE(app.deviceLost);
+    DWORD cull = 0, z = 0;
+    app.device->GetRenderState(D3DRS_CULLMODE, &cull);
+    app.device->GetRenderState(D3DRS_ZENABLE, &z);
+    EXPECT_EQ(cull, (DWORD)D3DCULL_NONE);
+    EXPECT_EQ(z, (DWORD)D3DZB_TRUE);
+}
+
+TEST_F(Device, ChangingTheModeFollowsTheNewBackBuffer)
+{
+    Open(true);
+    int entry1280 = -1;
+    for (int i = 0; i < app.modeCount16; ++i)
+        if (std::string(app.modeNames[i]) == "1280x1024")
+            entry1280 = i;
+    ASSERT_GE(entry1280, 0);
+    app.modeIndex = entry1280;
+    EXPECT_EQ(app.ChangeDisplayMode(), S_OK);
+    EXPECT_EQ(app.backBufferDesc.Width, 1280u);
+    EXPECT_EQ(app.backBufferDesc.Height, 1024u);
+    RECT rc;
+    ASSERT_TRUE(GetClientRect(app.mainWindow, &rc));
+    EXPECT_EQ(rc.right, 1280);
+    EXPECT_EQ(rc.bottom, 1024);
 }
 
 } // namespace
