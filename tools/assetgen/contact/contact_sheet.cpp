@@ -77,6 +77,8 @@ ASSETGEN_FINAL_STEP("contact_sheet")
         const std::string prefix = "graphics/textures/";
         if (label.rfind(prefix, 0) == 0)
             label = label.substr(prefix.size());
+        if (label.rfind("LevelPack_", 0) == 0 && label.size() > 19)
+            label = "set " + label.substr(10, 1) + ": " + label.substr(19);
         label += " " + std::to_string(pic.width) + "x" + std::to_string(pic.height);
         std::u32string text = Utf8ToU32(label);
         float tw = face.Width(text);
