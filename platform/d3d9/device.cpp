@@ -587,15 +587,12 @@ HRESULT CDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     if (first >= vb->m_data.bytes.size())
         return D3DERR_INVALIDCALL;
     // Every index must name a whole vertex inside the buffer.
+    if (FvfStride(m_state.fvf) > vb->m_data.bytes.size() - first)
+        return D3DERR_INVALIDCALL;
     size_t available =
         (vb->m_data.bytes.size() - first + m_state.streamStride - FvfStride(m_state.fvf)) /
         m_state.streamStride;
-    if (FvfStride(m_state.fvf) > vb->m_data.bytes.size() - first)
-        return D3DERR_INVALIDCALL;
-    const BYTE* idx = ib->m_data.bytes.data() + (size_t)startIndex * indexSize;
-    bool fit = indexSize == 4 ? IndicesFit<uint32_t>(idx, n, available)
-                              : IndicesFit<uint16_t>(idx, n, available);
-    if (!fit)
+    if ((size_t)ib->MaxIndex(startIndex, n) >= available)
         return D3DERR_INVALIDCALL;
     if (m_lost || !m_core->backend)
         return D3D_OK;

@@ -224,6 +224,10 @@ public:
     D3DFORMAT m_format;
     D3DPOOL m_pool;
     CBufferData m_data;
+    // Largest index of the last range checked, for the buffer version it was checked at.
+    uint64_t m_checkedVersion = 0;
+    UINT m_checkedStart = 0, m_checkedCount = 0, m_checkedMax = 0;
+    UINT MaxIndex(UINT start, UINT count);
 };
 
 // A draw as the backend sees it: vertices and (optionally) indices already resolved.

@@ -1,5 +1,6 @@
 // Direct3DCreate9 and the Direct3D object: adapter modes, format checks, device creation.
 #include "platform/d3d9/internal.h"
+#include "platform/win32/window.h"
 
 #include <SDL.h>
 
@@ -323,6 +324,16 @@ public:
         }
         if (!pp.hDeviceWindow)
             pp.hDeviceWindow = focusWindow;
+        if (pp.Windowed && (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0))
+        {
+            // A windowed back buffer of size 0 takes the window's client area.
+            RECT client = {};
+            if (!pp.hDeviceWindow || !GetClientRect(pp.hDeviceWindow, &client) ||
+                client.right <= client.left || client.bottom <= client.top)
+                return D3DERR_INVALIDCALL;
+            pp.BackBufferWidth = (UINT)(client.right - client.left);
+            pp.BackBufferHeight = (UINT)(client.bottom - client.top);
+        }
         if (!pp.Windowed && (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0))
             return D3DERR_INVALIDCALL;
         std::shared_ptr<CBackend> backend = g_useNull ? CreateNullBackend() : CreateGlBackend();

@@ -387,6 +387,23 @@ HRESULT CIndexBuffer9::GetDevice(IDirect3DDevice9** device)
     return D3D_OK;
 }
 
+UINT CIndexBuffer9::MaxIndex(UINT start, UINT count)
+{
+    if (m_checkedVersion == m_data.version && m_checkedStart == start && m_checkedCount == count)
+        return m_checkedMax;
+    UINT top = 0;
+    const BYTE* p = m_data.bytes.data();
+    for (UINT i = start; i < start + count; ++i)
+        top = std::max<UINT>(top, m_format == D3DFMT_INDEX32
+                                      ? reinterpret_cast<const uint32_t*>(p)[i]
+                                      : reinterpret_cast<const uint16_t*>(p)[i]);
+    m_checkedVersion = m_data.version;
+    m_checkedStart = start;
+    m_checkedCount = count;
+    m_checkedMax = top;
+    return top;
+}
+
 HRESULT CIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc)
 {
     if (!desc)

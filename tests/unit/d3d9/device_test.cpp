@@ -1,4 +1,6 @@
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/test_api.h"
+#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
@@ -582,3 +584,45 @@ TEST(NullDirect3D, CreationFailuresFromTheHooks)
     d3d->Release();
 }
 } // namespace
+
+namespace
+{
+LRESULT CALLBACK NullProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcA(w, m, wp, lp);
+}
+} // namespace
+
+TEST(NullDirect3D, WindowedBackBufferOfSizeZeroTakesTheClientArea)
+{
+    qv::test::UseNullWindows(true);
+    qv::test::UseNullDevice(true);
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = NullProc;
+    wc.lpszClassName = "d3d9 unit";
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, "d3d9 unit", "", 0x10CA0000, 0, 0, 200, 150, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp = Params(true, 0, 0);
+    pp.hDeviceWindow = window;
+    IDirect3DDevice9* dev = nullptr;
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
+        D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, 200u);
+    EXPECT_EQ(pp.BackBufferHeight, 150u);
+    D3DVIEWPORT9 vp;
+    dev->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 200u);
+    dev->Release();
+    // Without a window there is nothing to size it from.
+    D3DPRESENT_PARAMETERS none = Params(true, 0, 0);
+    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &none,
+                                &dev),
+              D3DERR_INVALIDCALL);
+    d3d->Release();
+    DestroyWindow(window);
+}
