@@ -1,6 +1,7 @@
 #include "platform/audio/bass.h"
 #include "unit/audio/audiofiles.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -294,5 +295,49 @@ TEST(MixerDevice, OpensSdlsDummyDevice)
     EXPECT_TRUE(BASS_Stop());
     EXPECT_TRUE(BASS_Free());
     qv::test::UseNullAudio(true);
+}
+TEST(MixerDevice, TheDeviceCallbackPlaysTheMixer)
+{
+    // SDL's disk driver writes what the device would play into a file, in real time.
+    const std::string dir = audiofiles::TempDir("device");
+    const std::string module = dir + "/tune.mod", raw = dir + "/out.raw";
+    ASSERT_TRUE(audiofiles::WriteBytes(module, audiofiles::MakeModule(22)));
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    qv::test::UseNullAudio(false);
+    const bool opened = BASS_Init(1, kRate, 0, nullptr, nullptr);
+    if (before)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    qv::test::UseNullAudio(true);
+    if (!opened)
+        GTEST_SKIP() << "SDL has no disk audio driver here";
+    HMUSIC m = BASS_MusicLoad(FALSE, module.c_str(), 0, 0, BASS_SAMPLE_LOOP, 0);
+    ASSERT_NE(m, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(m, TRUE));
+    // Wait (up to 10 s on a busy machine) for 0.6 s of output.
+    const uintmax_t wanted = static_cast<uintmax_t>(0.6 * kRate) * 2 * sizeof(float);
+    for (int i = 0; i < 200; ++i)
+    {
+        std::error_code error;
+        if (std::filesystem::file_size(raw, error) >= wanted)
+            break;
+        SDL_Delay(50);
+    }
+    ASSERT_TRUE(BASS_Free());
+
+    FILE* f = std::fopen(raw.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<float> out(kRate * 2);
+    const size_t got = std::fread(out.data(), sizeof(float), out.size(), f);
+    std::fclose(f);
+    ASSERT_GT(got, static_cast<size_t>(kRate)) << "at least half a second was played";
+    out.resize(got & ~size_t(1));
+    // Skip the first block (the song may start a little into it) and count the left wave.
+    std::vector<float> part(out.begin() + 4096, out.begin() + 4096 + kRate / 2 * 2);
+    EXPECT_NEAR(Crossings(part), 518, 30) << "half a second of the 518 Hz wave of order 0";
 }
 } // namespace
