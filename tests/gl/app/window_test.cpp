@@ -14,6 +14,22 @@ namespace
 {
 class WindowApp : public CGameApp
 {
+public:
+    HRESULT Frame() override
+    {
+        ++frames;
+        if (frames == 5)
+        {
+            // What the window manager's close button sends.
+            SDL_Event close = {};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = SDL_GetWindowID(qv::SdlWindow(mainWindow));
+            SDL_PushEvent(&close);
+        }
+        return CGameApp::Frame();
+    }
+    int frames = 0;
 };
 
 TEST(AppWindow, OpensTitledAtTheClientSizeAndPresentsBlack)
@@ -50,6 +66,21 @@ TEST(AppWindow, OpensTitledAtTheClientSizeAndPresentsBlack)
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
     {
     }
+    app.ReleaseDevice();
+    g_currentApp = &g_app;
+}
+
+TEST(AppWindow, ClosingTheWindowEndsTheLoopWithZero)
+{
+    qv::test::RecordShellOpens(true);
+    WindowApp app;
+    app.windowed = true;
+    ASSERT_EQ(app.CreateMainWindow(nullptr, false), S_OK);
+    app.LoadAll();
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_GE(app.frames, 5);
+    EXPECT_LT(app.frames, 50); // closed promptly, not by some later event
+    EXPECT_FALSE(IsWindow(app.mainWindow));
     app.ReleaseDevice();
     g_currentApp = &g_app;
 }
