@@ -66,6 +66,7 @@ TEST(LocalTime, HourCanBeFixed)
     EXPECT_GE(time.wMonth, 1);
 }
 
+// Times are differences of seconds since start, so they carry that value's rounding.
 TEST_F(FrozenClock, TimerCommands)
 {
     DXUTTimer(TIMER_RESET);
@@ -75,20 +76,20 @@ TEST_F(FrozenClock, TimerCommands)
     DXUTTimer(TIMER_GETELAPSEDTIME);
 
     qv::test::AdvanceClock(2.0);
-    EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETAPPTIME), 2.0);
-    EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETELAPSEDTIME), 2.0);
+    EXPECT_NEAR(DXUTTimer(TIMER_GETAPPTIME), 2.0, 1e-9);
+    EXPECT_NEAR(DXUTTimer(TIMER_GETELAPSEDTIME), 2.0, 1e-9);
     qv::test::AdvanceClock(0.25);
-    EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETELAPSEDTIME), 0.25);
+    EXPECT_NEAR(DXUTTimer(TIMER_GETELAPSEDTIME), 0.25, 1e-9);
     EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETELAPSEDTIME), 0.0);
 
     // Stopped: app time stands still, advance moves it by 0.1 s, absolute time runs on.
     DXUTTimer(TIMER_STOP);
     qv::test::AdvanceClock(5.0);
-    EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETAPPTIME), 2.25);
+    EXPECT_NEAR(DXUTTimer(TIMER_GETAPPTIME), 2.25, 1e-9);
     EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETELAPSEDTIME), 0.0);
     DXUTTimer(TIMER_ADVANCE);
     EXPECT_NEAR(DXUTTimer(TIMER_GETAPPTIME), 2.35, 1e-9);
-    EXPECT_DOUBLE_EQ(DXUTTimer(TIMER_GETABSOLUTETIME), absolute + 7.25);
+    EXPECT_NEAR(DXUTTimer(TIMER_GETABSOLUTETIME), absolute + 7.25, 1e-9);
 
     // Started again: the stopped span is not counted, the advance is.
     DXUTTimer(TIMER_START);
