@@ -1,8 +1,8 @@
 // The game's music: one extended module composed here. Orders 0-19 are the first part (A minor,
 // 125 BPM) and jump back to order 0; orders 20-35 are the second part (D minor, 140 BPM) and
 // jump back to order 20, so either start position loops by itself.
-#include "registry.h"
 #include "sound/music.h"
+#include "registry.h"
 #include "sound/synth.h"
 #include "sound/xm.h"
 
@@ -48,7 +48,8 @@ void Tune(xm::Instrument& in, double sampleHz, double pitchHz)
     double semis = 12.0 * std::log2(sampleHz / 8363.0) - 12.0 * std::log2(pitchHz / 261.6256);
     int rel = static_cast<int>(std::lround(semis));
     in.relativeNote = static_cast<int8_t>(rel);
-    in.finetune = static_cast<int8_t>(std::clamp<long>(std::lround((semis - rel) * 128), -128, 127));
+    in.finetune =
+        static_cast<int8_t>(std::clamp<long>(std::lround((semis - rel) * 128), -128, 127));
 }
 
 std::vector<int16_t> Pcm(const Buffer& b, double peak = 0.8)
@@ -63,7 +64,8 @@ std::vector<int16_t> Pcm(const Buffer& b, double peak = 0.8)
 
 // A loop of whole cycles: harmonics given by amplitude per partial; detuned copies add whole
 // extra cycles over the loop so it still joins up.
-Buffer Periodic(const std::vector<double>& partials, int cycles, const std::vector<int>& extraCycles)
+Buffer Periodic(const std::vector<double>& partials, int cycles,
+                const std::vector<int>& extraCycles)
 {
     const int n = kCycle * cycles;
     Buffer b(n, 0.0f);
@@ -77,7 +79,8 @@ Buffer Periodic(const std::vector<double>& partials, int cycles, const std::vect
                 continue;
             double phase = 0.37 * (k + 1) * v;
             for (int i = 0; i < n; ++i)
-                b[i] += static_cast<float>(partials[k] * std::sin(kTau * (k + 1) * v * i / n + phase) / voices.size());
+                b[i] += static_cast<float>(
+                    partials[k] * std::sin(kTau * (k + 1) * v * i / n + phase) / voices.size());
         }
     return b;
 }
@@ -85,7 +88,8 @@ Buffer Periodic(const std::vector<double>& partials, int cycles, const std::vect
 std::vector<xm::Instrument> Instruments()
 {
     std::vector<xm::Instrument> ins;
-    auto oneShot = [&](const char* name, Buffer b, uint8_t vol) {
+    auto oneShot = [&](const char* name, Buffer b, uint8_t vol)
+    {
         xm::Instrument in;
         in.name = name;
         Finish(b, -14, 0.95);
@@ -97,8 +101,8 @@ std::vector<xm::Instrument> Instruments()
     // 1 kick
     {
         Buffer b = Tone(
-            0.4, [](double t) { return ExpSweep(t, 0.12, 160, 48); }, [](double t) { return AttackDecay(t, 0.001, 0.12); },
-            Sine);
+            0.4, [](double t) { return ExpSweep(t, 0.12, 160, 48); },
+            [](double t) { return AttackDecay(t, 0.001, 0.12); }, Sine);
         Buffer c = NoiseBurst(0.01, 7, [](double t) { return AttackDecay(t, 0.0005, 0.003); });
         Mix(b, c, 0.4);
         Drive(b, 1.3);
@@ -107,10 +111,12 @@ std::vector<xm::Instrument> Instruments()
     // 2 snare
     {
         Buffer b = NoiseBurst(0.28, 11, [](double t) { return AttackDecay(t, 0.001, 0.07); });
-        BandPass(b, [](double) { return 2500.0; }, 0.6);
-        Mix(b, Tone(
-                   0.12, [](double t) { return ExpSweep(t, 0.12, 240, 170); },
-                   [](double t) { return AttackDecay(t, 0.001, 0.04); }, Sine),
+        BandPass(
+            b, [](double) { return 2500.0; }, 0.6);
+        Mix(b,
+            Tone(
+                0.12, [](double t) { return ExpSweep(t, 0.12, 240, 170); },
+                [](double t) { return AttackDecay(t, 0.001, 0.04); }, Sine),
             0.8);
         oneShot("snare", b, 50);
     }
@@ -123,8 +129,9 @@ std::vector<xm::Instrument> Instruments()
         HighPass(o, [](double) { return 6000.0; });
         oneShot("open hat", o, 26);
     }
-    auto looped = [&](const char* name, Buffer b, uint8_t vol, std::vector<std::pair<uint16_t, uint16_t>> env,
-                      int sustain, uint16_t fade) {
+    auto looped = [&](const char* name, Buffer b, uint8_t vol,
+                      std::vector<std::pair<uint16_t, uint16_t>> env, int sustain, uint16_t fade)
+    {
         xm::Instrument in;
         in.name = name;
         in.data = Pcm(b, 0.7);
@@ -151,8 +158,9 @@ std::vector<xm::Instrument> Instruments()
     }
     // 7 lead: hollow square with vibrato
     {
-        xm::Instrument* in = looped("lead", Periodic({1, 0, 0.33, 0, 0.2, 0, 0.14, 0, 0.1, 0, 0.06}, 4, {}), 40,
-                                    {{0, 0}, {2, 64}, {10, 50}, {40, 44}}, 3, 1600);
+        xm::Instrument* in =
+            looped("lead", Periodic({1, 0, 0.33, 0, 0.2, 0, 0.14, 0, 0.1, 0, 0.06}, 4, {}), 40,
+                   {{0, 0}, {2, 64}, {10, 50}, {40, 44}}, 3, 1600);
         in->vibratoDepth = 3;
         in->vibratoRate = 20;
         in->vibratoSweep = 30;
@@ -160,8 +168,10 @@ std::vector<xm::Instrument> Instruments()
     // 8 pluck: bright decaying tone for the arpeggios
     {
         Buffer b = Tone(
-            0.7, [](double) { return 261.6256; }, [](double t) { return AttackDecay(t, 0.002, 0.16); },
-            [](double ph) { return Sine(ph) + 0.4 * Sine(2 * ph) + 0.2 * Sine(3 * ph) + 0.1 * Sine(5 * ph); });
+            0.7, [](double) { return 261.6256; },
+            [](double t) { return AttackDecay(t, 0.002, 0.16); },
+            [](double ph)
+            { return Sine(ph) + 0.4 * Sine(2 * ph) + 0.2 * Sine(3 * ph) + 0.1 * Sine(5 * ph); });
         oneShot("pluck", b, 36);
     }
     // 9 crash
@@ -181,8 +191,14 @@ struct Chord
     std::array<int, 3> tri; // chord tones as semitones above C (may exceed 11)
 };
 
-uint8_t XmNote(int octave, int semitone) { return static_cast<uint8_t>(12 * octave + semitone + 1); }
-uint8_t Vol(int v) { return static_cast<uint8_t>(0x10 + std::clamp(v, 0, 64)); }
+uint8_t XmNote(int octave, int semitone)
+{
+    return static_cast<uint8_t>(12 * octave + semitone + 1);
+}
+uint8_t Vol(int v)
+{
+    return static_cast<uint8_t>(0x10 + std::clamp(v, 0, 64));
+}
 
 struct Rng
 {
@@ -197,7 +213,7 @@ struct Rng
 struct Section
 {
     std::array<Chord, 4> chords;
-    int drums = 1;     // 0 none, 1 straight, 2 busy, 3 half time
+    int drums = 1; // 0 none, 1 straight, 2 busy, 3 half time
     bool bass = true;
     bool pad = true;
     bool lead = false;
@@ -208,8 +224,9 @@ struct Section
     int jumpTo = -1;  // position jump at the last row
 };
 
-const Chord Am{9, {9, 12, 16}}, F{5, {5, 9, 12}}, C{0, {0, 4, 7}}, G{7, {7, 11, 14}}, E{4, {4, 8, 11}},
-    Dm{2, {2, 5, 9}}, Bb{10, {10, 14, 17}}, Gm{7, {7, 10, 14}}, A{9, {9, 13, 16}}, Em{4, {4, 7, 11}};
+const Chord Am{9, {9, 12, 16}}, F{5, {5, 9, 12}}, C{0, {0, 4, 7}}, G{7, {7, 11, 14}},
+    E{4, {4, 8, 11}}, Dm{2, {2, 5, 9}}, Bb{10, {10, 14, 17}}, Gm{7, {7, 10, 14}}, A{9, {9, 13, 16}},
+    Em{4, {4, 7, 11}};
 
 void Put(xm::Pattern& p, int row, int ch, uint8_t note, uint8_t inst, int vol)
 {
@@ -236,15 +253,16 @@ xm::Pattern Compose(const Section& s)
             if (beat == 4 || beat == 12)
                 Put(p, r, kSnare, XmNote(4, 0), iSnare, 56);
             if (r % 2 == 0)
-                Put(p, r, kHat, XmNote(4, 0), beat == 14 ? iHatOpen : iHatClosed, r % 4 == 0 ? 40 : 28);
+                Put(p, r, kHat, XmNote(4, 0), beat == 14 ? iHatOpen : iHatClosed,
+                    r % 4 == 0 ? 40 : 28);
             break;
         case 2:
             if (beat == 0 || beat == 6 || beat == 8 || beat == 11)
                 Put(p, r, kKick, XmNote(4, 0), iKick, 64);
             if (beat == 4 || beat == 12 || (r == 62) || (r == 63))
                 Put(p, r, kSnare, XmNote(4, 0), iSnare, r >= 62 ? 40 : 58);
-            Put(p, r, kHat, XmNote(4, r % 4 == 2 ? 2 : 0), beat == 2 || beat == 10 ? iHatOpen : iHatClosed,
-                r % 2 == 0 ? 36 : 22);
+            Put(p, r, kHat, XmNote(4, r % 4 == 2 ? 2 : 0),
+                beat == 2 || beat == 10 ? iHatOpen : iHatClosed, r % 2 == 0 ? 36 : 22);
             break;
         case 3:
             if (beat == 0)
@@ -279,7 +297,8 @@ xm::Pattern Compose(const Section& s)
             for (int i = 0; i < 8; ++i)
             {
                 int semi = ch.root + pat[i];
-                Put(p, base + i * 2, kBass, XmNote(2 + semi / 12, semi % 12), iBass, i % 2 == 0 ? 60 : 44);
+                Put(p, base + i * 2, kBass, XmNote(2 + semi / 12, semi % 12), iBass,
+                    i % 2 == 0 ? 60 : 44);
             }
         }
         if (s.pad)
@@ -294,7 +313,8 @@ xm::Pattern Compose(const Section& s)
             for (int i = 0; i < 16; i += 2)
             {
                 int semi = ch.tri[(i / 2) % 3] + ((i / 6) % 2) * 12;
-                Put(p, base + i, kArp, XmNote(4 + semi / 12, semi % 12), iPluck, i % 4 == 0 ? 40 : 28);
+                Put(p, base + i, kArp, XmNote(4 + semi / 12, semi % 12), iPluck,
+                    i % 4 == 0 ? 40 : 28);
             }
         }
         if (s.lead)
@@ -310,10 +330,12 @@ xm::Pattern Compose(const Section& s)
                     tone = ch.tri[0] + 12; // settle at the end of a phrase
                 if (tone == last && i % 4 != 0)
                     continue;
-                Put(p, base + i, kLead, XmNote(4 + tone / 12, tone % 12), iLead, i % 4 == 0 ? 52 : 42);
+                Put(p, base + i, kLead, XmNote(4 + tone / 12, tone % 12), iLead,
+                    i % 4 == 0 ? 52 : 42);
                 last = tone;
             }
-            p.At(base + 15, kLead, kChannels).note = (k == 3) ? xm::kKeyOff : p.At(base + 15, kLead, kChannels).note;
+            p.At(base + 15, kLead, kChannels).note =
+                (k == 3) ? xm::kKeyOff : p.At(base + 15, kLead, kChannels).note;
         }
     }
     if (s.tempoBpm)
@@ -345,7 +367,8 @@ xm::Module ComposeMusic()
     m.bpm = 125;
     m.instruments = Instruments();
 
-    auto add = [&](Section s) {
+    auto add = [&](Section s)
+    {
         m.patterns.push_back(Compose(s));
         return static_cast<uint8_t>(m.patterns.size() - 1);
     };
@@ -359,10 +382,12 @@ xm::Module ComposeMusic()
     Section bridge{{Dm, Em, F, E}, 3, true, true, false, true, 41};
     Section outro = chorus2;
     outro.jumpTo = 0;
-    uint8_t pIntro = add(intro), pIntro2 = add(intro2), pVerse = add(verse), pVerse2 = add(verse2), pChorus = add(chorus),
-            pChorus2 = add(chorus2), pBridge = add(bridge), pOutro = add(outro);
-    m.orders = {pIntro,  pIntro2, pVerse,   pVerse2, pVerse,   pVerse2, pChorus,  pChorus2, pChorus,  pChorus2,
-                pVerse,  pVerse2, pBridge,  pBridge, pChorus,  pChorus2, pChorus, pChorus2, pIntro2, pOutro};
+    uint8_t pIntro = add(intro), pIntro2 = add(intro2), pVerse = add(verse), pVerse2 = add(verse2),
+            pChorus = add(chorus), pChorus2 = add(chorus2), pBridge = add(bridge),
+            pOutro = add(outro);
+    m.orders = {pIntro,   pIntro2,  pVerse,   pVerse2,  pVerse,  pVerse2, pChorus,
+                pChorus2, pChorus,  pChorus2, pVerse,   pVerse2, pBridge, pBridge,
+                pChorus,  pChorus2, pChorus,  pChorus2, pIntro2, pOutro};
     // Part two from order 20: D minor, quicker.
     Section b1{{Dm, Bb, F, C}, 3, true, true, false, true, 51, true, 140};
     Section b2{{Dm, Bb, F, C}, 2, true, true, true, true, 52};
@@ -372,7 +397,8 @@ xm::Module ComposeMusic()
     Section bEnd = b3;
     bEnd.jumpTo = 20;
     uint8_t q1 = add(b1), q2 = add(b2), q3 = add(b3), q4 = add(b4), q5 = add(b5), qEnd = add(bEnd);
-    std::vector<uint8_t> partTwo = {q1, q2, q3, q2, q3, q4, q3, q4, q5, q5, q2, q3, q4, q3, q4, qEnd};
+    std::vector<uint8_t> partTwo = {q1, q2, q3, q2, q3, q4, q3, q4,
+                                    q5, q5, q2, q3, q4, q3, q4, qEnd};
     m.orders.insert(m.orders.end(), partTwo.begin(), partTwo.end());
     m.restart = 0;
     return m;
@@ -380,4 +406,7 @@ xm::Module ComposeMusic()
 
 } // namespace snd
 
-ASSETGEN_STEP("sound/music") { xm::Write(snd::ComposeMusic(), ctx.out / "music" / "theme.xm"); }
+ASSETGEN_STEP("sound/music")
+{
+    xm::Write(snd::ComposeMusic(), ctx.out / "music" / "theme.xm");
+}

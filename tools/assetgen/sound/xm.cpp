@@ -31,7 +31,8 @@ struct Out
 
 std::vector<uint8_t> Encode(const Module& m)
 {
-    if (m.orders.empty() || m.orders.size() > 256 || m.patterns.size() > 256 || m.instruments.size() > 128)
+    if (m.orders.empty() || m.orders.size() > 256 || m.patterns.size() > 256 ||
+        m.instruments.size() > 128)
         throw std::runtime_error("module out of range");
     Out o;
     o.Text("Extended Module: ", 17);
@@ -58,8 +59,8 @@ std::vector<uint8_t> Encode(const Module& m)
             for (int c = 0; c < m.channels; ++c)
             {
                 const Cell& x = p.cells[r * m.channels + c];
-                uint8_t flags = 0x80 | (x.note ? 1 : 0) | (x.instrument ? 2 : 0) | (x.volume ? 4 : 0) |
-                                (x.effect ? 8 : 0) | (x.param ? 16 : 0);
+                uint8_t flags = 0x80 | (x.note ? 1 : 0) | (x.instrument ? 2 : 0) |
+                                (x.volume ? 4 : 0) | (x.effect ? 8 : 0) | (x.param ? 16 : 0);
                 d.U8(flags);
                 if (x.note)
                     d.U8(x.note);
@@ -151,7 +152,8 @@ void Write(const Module& m, const std::filesystem::path& path)
     std::ofstream f(path, std::ios::binary);
     if (!f)
         throw std::runtime_error("cannot write " + path.string());
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace xm

@@ -269,8 +269,8 @@ Image Sprite(int kind)
                                     0.45f * std::exp(-std::pow((r - 0.62f) * 9, 2.0f)),
                                 0.0f, 1.0f) *
                      (r < 1);
-             // Additive particles: brightness carries the shape, black is nothing.
-             return k > 0.01f ? Rgba{k, k, k, 1} : Rgba{0, 0, 0, 0};
+             // White with the shape in the alpha: right for additive and alpha blending alike.
+             return k > 0.004f ? Rgba{1, 1, 1, k} : Rgba{0, 0, 0, 0};
          });
     return img;
 }

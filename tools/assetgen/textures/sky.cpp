@@ -182,6 +182,12 @@ Image SkyPicture(int w, int h, const SkyLook& s, bool panorama)
 {
     Image img(w, h);
     const int period = panorama ? 8 : 0;
+    const float vScale = panorama ? 4.0f : 8.0f;
+    auto density = [&](float u, float v)
+    {
+        float n = Fbm(u, v, s.seed, 6, 0.5f, period);
+        return Smooth(1 - s.cover, 1 - s.cover + 0.25f, n);
+    };
     Fill(img,
          [&](int x, int y)
          {
@@ -193,12 +199,21 @@ Image SkyPicture(int w, int h, const SkyLook& s, bool panorama)
              float d = std::sqrt(gx * gx * 4 + gy * gy);
              c = Add(c, s.glow,
                      (std::exp(-d * d * 40) * 0.8f + std::exp(-d * d * 4) * 0.2f) * s.glow.a);
-             float u = x / float(w) * 8, v = y / float(h) * (panorama ? 4 : 8);
-             float n = Fbm(u, v, s.seed, 6, 0.5f, period);
-             float n2 = Fbm(u * 2 + 3, v * 2, s.seed + 7, 4, 0.5f, period * 2);
-             float dens = Smooth(1 - s.cover, 1 - s.cover + 0.25f, n);
-             Rgba cc = Mix(s.cloudShade, s.cloud, std::clamp(n2 * 1.2f - 0.1f, 0.0f, 1.0f));
-             c = Mix(c, cc, dens * 0.9f);
+             float u = x / float(w) * 8, v = y / float(h) * vScale;
+             float dens = density(u, v);
+             if (dens > 0.001f)
+             {
+                 // Lit from the glow: thinner cloud toward the light is brighter.
+                 // Continuous across the panorama's wrap (gx jumps from +0.5 to -0.5 there).
+                 float lx = -std::sin(gx * 2 * kPi) * 0.3f, ly = -gy,
+                       ll = std::max(1e-3f, std::hypot(lx, ly));
+                 float toward = density(u + lx / ll * 0.08f, v + ly / ll * 0.08f);
+                 float n2 = Fbm(u * 2 + 3, v * 2, s.seed + 7, 3, 0.5f, period * 2);
+                 float light =
+                     std::clamp(0.55f + (dens - toward) * 2.0f + (n2 - 0.5f) * 0.5f, 0.0f, 1.0f);
+                 Rgba cc = Mix(s.cloudShade, s.cloud, light);
+                 c = Mix(c, cc, dens * 0.92f);
+             }
              return c;
          });
     if (s.stars > 0)
@@ -318,7 +333,7 @@ ASSETGEN_STEP("textures/sky/box")
     SaveJpeg(ctx, "graphics/textures/background/4.jpg", SkyPicture(512, 512, eveTop, false));
 }
 
-ASSETGEN_STEP("textures/sky/panoramas")
+static void Panoramas(const Context& ctx, int first, int last)
 {
     // Sky sphere panoramas bg_1 .. bg_9, each a different weather or space scene.
     const SkyLook looks[9] = {
@@ -413,7 +428,22 @@ ASSETGEN_STEP("textures/sky/panoramas")
          1.5f,
          39},
     };
-    for (int i = 0; i < 9; ++i)
+    for (int i = first; i <= last; ++i)
         SaveJpeg(ctx, "graphics/textures/background/bg_" + std::to_string(i + 1) + ".jpg",
                  SkyPicture(1024, 512, looks[i], true));
+}
+
+ASSETGEN_STEP("textures/sky/panoramas_1")
+{
+    Panoramas(ctx, 0, 2);
+}
+
+ASSETGEN_STEP("textures/sky/panoramas_2")
+{
+    Panoramas(ctx, 3, 5);
+}
+
+ASSETGEN_STEP("textures/sky/panoramas_3")
+{
+    Panoramas(ctx, 6, 8);
 }
