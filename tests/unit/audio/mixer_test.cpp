@@ -166,6 +166,56 @@ TEST_F(Mixer, SamplesAtOtherRatesAndWidthsKeepTheirLength)
     EXPECT_NEAR(out[21], -0.3f, 1e-3);
 }
 
+TEST_F(Mixer, OddSampleFilesLoadSafely)
+{
+    // No frames at all: plays silence and ends, also when looping.
+    std::string empty = dir + "/empty.wav";
+    ASSERT_TRUE(audiofiles::WriteWav(empty, {}));
+    HSTREAM e = BASS_StreamCreateFile(FALSE, empty.c_str(), 0, 0, BASS_SAMPLE_LOOP);
+    ASSERT_NE(e, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(e, TRUE));
+    EXPECT_EQ(Peak(Mix(0.05)), 0.0f);
+
+    // Cut off inside its data: the frames that are there play.
+    std::string whole = dir + "/whole.wav";
+    ASSERT_TRUE(audiofiles::WriteWav(whole, audiofiles::Level(0.3f, 0.2)));
+    std::vector<uint8_t> bytes;
+    {
+        FILE* f = std::fopen(whole.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    bytes.resize(bytes.size() / 2);
+    std::string cut = dir + "/cut.wav";
+    ASSERT_TRUE(audiofiles::WriteBytes(cut, bytes));
+    HSTREAM c = BASS_StreamCreateFile(FALSE, cut.c_str(), 0, 0, 0);
+    ASSERT_NE(c, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(c, TRUE));
+    std::vector<float> out = Mix(0.2);
+    EXPECT_NEAR(out[static_cast<size_t>(0.05 * kRate) * 2], 0.3f, 1e-3);
+    EXPECT_EQ(out[static_cast<size_t>(0.15 * kRate) * 2], 0.0f);
+
+    // Three channels: the first two are left and right.
+    std::vector<float> three;
+    for (int i = 0; i < 4410; ++i)
+        three.insert(three.end(), {0.1f, 0.2f, 0.9f});
+    HSTREAM t = Stream(three, 3);
+    ASSERT_NE(t, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(t, TRUE));
+    out = Mix(0.05);
+    EXPECT_NEAR(out[10], 0.1f, 1e-3);
+    EXPECT_NEAR(out[11], 0.2f, 1e-3);
+
+    // Loading from memory with an offset skips the bytes before it.
+    std::vector<uint8_t> padded(16 + bytes.size(), 0xEE);
+    std::copy(bytes.begin(), bytes.end(), padded.begin() + 16);
+    HSTREAM m = BASS_StreamCreateFile(TRUE, padded.data(), 16, static_cast<DWORD>(bytes.size()), 0);
+    EXPECT_NE(m, 0u);
+}
+
 TEST_F(Mixer, PauseSilencesEverythingAndStartResumes)
 {
     HSTREAM s = Stream(audiofiles::Level(0.25f, 0.4));
