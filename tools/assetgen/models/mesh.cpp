@@ -207,15 +207,14 @@ float AxisC(V3 v, int k)
 
 std::vector<float> EdgeSamples(float h, float r)
 {
-    std::vector<float> v;
+    // flat faces need no inner rows (lighting is per vertex from far away); the rounded rims
+    // get one or two rows of their own
     float in = h - r;
-    if (r > 0)
+    std::vector<float> v = {-h, -in, in, h};
+    if (r >= 0.35f)
     {
-        v = {-h, -(in + r * 0.6f), -(in + r * 0.25f), -in, 0, in, in + r * 0.25f, in + r * 0.6f, h};
-    }
-    else
-    {
-        v = {-h, -h * 0.5f, 0, h * 0.5f, h};
+        v.push_back(-(in + r * 0.5f));
+        v.push_back(in + r * 0.5f);
     }
     std::sort(v.begin(), v.end());
     v.erase(
