@@ -1,0 +1,344 @@
+#include "game/blockfield.h"
+
+#include "game/blocklinks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// Blocks of the first group carry mesh 20 or 21 and wait for their removal timer.
+bool IsBlastBlock(const CBlock& b)
+{
+    return b.meshId == 20 || b.meshId == 21;
+}
+
+} // namespace
+
+CBlockField::CBlockField()
+    : mixersPerGenerator(3), mixersOut(0), generatorsLeft(0), breakSoundCooldown(0),
+      destroyedCount(0), scrollSpeedU(1), scrollSpeedV(1), scrollSpeedW(0), blocks(new CPtrList),
+      blockCount(0), requiredCount(0)
+{
+    D3DXMatrixIdentity(&textureScroll);
+    std::memset(grid, 0, sizeof grid);
+}
+
+CBlockField::~CBlockField()
+{
+    // Blocks and models are freed by Release at exit.
+}
+
+CBlock* CBlockField::AddBlock(float x, float y, float z)
+{
+    CBlock* block = new CBlock;
+    block->position = D3DXVECTOR3(x, y, z);
+    block->subsetCount = 1;
+    SPtrListNode* node = new SPtrListNode;
+    node->item = block;
+    node->next = nullptr;
+    blocks->Append(node);
+    blockCount++;
+    return block;
+}
+
+void CBlockField::Clear()
+{
+    blocks->DeleteAll();
+    blockCount = 0;
+    destroyedCount = 0;
+    std::memset(grid, 0, sizeof grid);
+}
+
+bool CBlockField::Release()
+{
+    meshList.DestroyAll();
+    if (blocks)
+    {
+        blocks->DeleteAll();
+        delete blocks;
+        blocks = nullptr;
+    }
+    blockCount = 0;
+    return true;
+}
+
+CBlock* CBlockField::FindBlockAt(const D3DXVECTOR3& p)
+{
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        if (b->position.x == p.x && b->position.y == p.y && b->position.z == p.z)
+            return b;
+    }
+    return nullptr;
+}
+
+void CBlockField::GetGridBounds(D3DXVECTOR3& min, D3DXVECTOR3& max)
+{
+    min = D3DXVECTOR3(20, 20, 20);
+    max = D3DXVECTOR3(0, 0, 0);
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        const CBlock* b = static_cast<CBlock*>(blocks->Current());
+        min.x = std::min(min.x, b->column);
+        min.y = std::min(min.y, b->row);
+        max.x = std::max(max.x, b->column + (b->halfWidth / 6 - 1));
+        max.y = std::max(max.y, b->row + (b->halfHeight / 3 - 1));
+    }
+}
+
+void CBlockField::ShiftAll(bool positive, bool alongX)
+{
+    float halfWidth, top, margin, cellOffset;
+    g_blockLinks.getArena(halfWidth, top, margin, cellOffset);
+    const float step = positive ? 1.0f : -1.0f;
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        if (alongX)
+            b->column += step;
+        else
+            b->row += step;
+        b->position.x = 12 * b->column - halfWidth + margin + 6;
+        b->position.y = top - margin - 3 - 6 * b->row;
+        b->position.z = -6 * b->layer;
+    }
+}
+
+int CBlockField::CellIndex(int column, int row, int layer)
+{
+    if (column < 0 || column >= GRID_SIZE || row < 0 || row >= GRID_SIZE || layer < 0 ||
+        layer >= GRID_SIZE)
+        return -1;
+    return column * GRID_SIZE * GRID_SIZE + row * GRID_SIZE + layer;
+}
+
+bool CBlockField::IsOccupied(int column, int row, int layer) const
+{
+    const int i = CellIndex(column, row, layer);
+    return i >= 0 && grid[i] != 0;
+}
+
+void CBlockField::AddMark(int column, int row, int layer)
+{
+    const int i = CellIndex(column, row, layer);
+    if (i >= 0 && grid[i] <= 250 - GRID_MARK)
+        grid[i] += GRID_MARK;
+}
+
+void CBlockField::RemoveMark(int column, int row, int layer)
+{
+    const int i = CellIndex(column, row, layer);
+    if (i >= 0)
+        grid[i] = grid[i] >= GRID_MARK ? grid[i] - GRID_MARK : 0;
+}
+
+void CBlockField::MoveMark(int column, int row, int layer, int toColumn, int toRow, int toLayer)
+{
+    RemoveMark(column, row, layer);
+    AddMark(toColumn, toRow, toLayer);
+}
+
+void CBlockField::MarkBlock(const CBlock& b)
+{
+    const int c0 = int(b.column), r0 = int(b.row), k0 = int(b.layer);
+    for (int k = 0; k < b.CellLayers(); k++)
+        for (int r = 0; r < b.CellRows(); r++)
+            for (int c = 0; c < b.CellColumns(); c++)
+                AddMark(c0 + c, r0 + r, k0 + k);
+}
+
+void CBlockField::UnmarkBlock(const CBlock& b)
+{
+    const int c0 = int(b.column), r0 = int(b.row), k0 = int(b.layer);
+    for (int k = 0; k < b.CellLayers(); k++)
+        for (int r = 0; r < b.CellRows(); r++)
+            for (int c = 0; c < b.CellColumns(); c++)
+                RemoveMark(c0 + c, r0 + r, k0 + k);
+}
+
+void CBlockField::UpdateFalling(float dt)
+{
+    requiredCount = 0;
+    int lamp = 0;
+    bool landed = false;
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        if (b->meshId != 22 && b->type != 164)
+            requiredCount++;
+
+        if (b->type == 58 || b->type == 66)
+        {
+            g_blockLinks.moveLampGlow(lamp++, D3DXVECTOR3(b->position.x / 2, b->position.y / 2,
+                                                          b->position.z / 2 - 2.5f));
+        }
+
+        const int k = int(b->layer);
+        if (k > 0 && b->fallDistance < 0.2f)
+        {
+            // The lowest layer each column under the block allows; the block may drop to the
+            // highest of them.
+            const int c0 = int(b->column), r0 = int(b->row);
+            int lowest = 0;
+            for (int r = 0; r < b->CellRows(); r++)
+                for (int c = 0; c < b->CellColumns(); c++)
+                    for (int l = k - 1; l >= 0; l--)
+                        if (IsOccupied(c0 + c, r0 + r, l))
+                        {
+                            lowest = std::max(lowest, l + 1);
+                            break;
+                        }
+            if (lowest < k)
+            {
+                const int d = k - lowest;
+                for (int l = 0; l < b->CellLayers(); l++)
+                    for (int r = 0; r < b->CellRows(); r++)
+                        for (int c = 0; c < b->CellColumns(); c++)
+                            MoveMark(c0 + c, r0 + r, k + l, c0 + c, r0 + r, k + l - d);
+                b->layer = float(lowest);
+                b->fallDistance += 6.0f * d;
+            }
+        }
+
+        if (b->fallDistance > 0)
+        {
+            const float step = dt * b->fallSpeed;
+            b->position.z += step;
+            b->fallDistance -= step;
+            if (b->fallDistance <= 0)
+            {
+                b->fallDistance = 0;
+                b->fallSpeed = 12;
+                b->position.z = -6 * b->layer;
+                if (!landed)
+                {
+                    g_blockLinks.playSound(23);
+                    landed = true;
+                }
+                if (b->type == 237 && b->bouncesLeft == -2)
+                    b->bouncesLeft = b->hopCount;
+            }
+        }
+    }
+}
+
+void CBlockField::RemoveDestroyedBlock()
+{
+    CBlock* chosen = nullptr;
+    SPtrListNode* chosenNode = nullptr;
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        g_blockLinks.forgetTowerTarget(b);
+        if (b->hitPoints != 0)
+            continue;
+        if ((IsBlastBlock(*b) || b->IsLarge()) && b->removalTimer > 0)
+            continue;
+        chosen = b;
+        chosenNode = blocks->cursor;
+        break;
+    }
+
+    if (chosen)
+    {
+        const bool gameOver = g_blockLinks.isGameOver();
+        if (!gameOver)
+        {
+            int points = 100;
+            if (chosen->type == 6 || chosen->type == 29)
+                points = 200;
+            else if (chosen->type == 59 || chosen->type == 60)
+                points = 300;
+            else if (chosen->meshId == 22 || chosen->type == 164)
+                points = 500;
+            g_blockLinks.addScore(points);
+        }
+        if (chosen->type == 164)
+            g_blockField.generatorsLeft--;
+        if (chosen->type == 58 || chosen->type == 66)
+            g_blockLinks.endLampGlow(chosen->position);
+        if (breakSoundCooldown <= 0)
+        {
+            g_blockLinks.playSound(chosen->colour <= 0x88FFFFFF ? 27 : 0);
+            breakSoundCooldown += 0.12f;
+        }
+        if (chosen->occupiesGrid)
+            UnmarkBlock(*chosen);
+        destroyedCount++;
+
+        if (!chosen->IsLarge())
+        {
+            g_blockLinks.addSplinters(chosen->position, chosen->colour, chosen->textureColumn,
+                                      chosen->textureRow, chosen->secondAtlas, 0);
+        }
+        else
+        {
+            const D3DXVECTOR3& p = chosen->position;
+            for (int i = 0; i < chosen->CellColumns(); i++)
+                g_blockLinks.addSplinters(D3DXVECTOR3(p.x + 12.0f * i, p.y, p.z), chosen->colour,
+                                          chosen->textureColumn, chosen->textureRow,
+                                          chosen->secondAtlas, 1);
+            const int rows = chosen->CellRows();
+            if (rows == 4 || rows == 3)
+                g_blockLinks.addSplinters(D3DXVECTOR3(p.x, p.y - (rows == 4 ? 18.0f : 12.0f), p.z),
+                                          chosen->colour, chosen->textureColumn, chosen->textureRow,
+                                          chosen->secondAtlas, 1);
+        }
+
+        if (chosen->bonus == -1 && !gameOver)
+            g_blockLinks.countBlockWithoutBonus();
+
+        // The position outlives the block for the random bonus.
+        const D3DXVECTOR3 at = chosen->position;
+        blocks->Remove(chosenNode);
+        blockCount--;
+
+        if (g_blockLinks.blocksBeforeRandomBonus() <= 0)
+        {
+            int kind = g_blockLinks.chooseNextBonus();
+            if (g_blockLinks.superWeaponCharged())
+            {
+                if (kind == 0 || kind == 4)
+                    kind = 24;
+                else if (kind == 5 || kind == 27)
+                    kind = 23;
+            }
+            if (kind >= 0)
+                g_blockLinks.dropBonus(at, kind);
+        }
+    }
+
+    // Hidden blocks with nothing in front of them show.
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        if (b->colour > 0x01FFFFFF || b->type == 58 || b->type == 66)
+            continue;
+        const int c0 = int(b->column), r0 = int(b->row), front = int(b->layer) + b->CellLayers();
+        bool covered = false;
+        for (int r = 0; r < b->CellRows() && !covered; r++)
+            for (int c = 0; c < b->CellColumns() && !covered; c++)
+                for (int l = front; l < GRID_SIZE && !covered; l++)
+                    covered = IsOccupied(c0 + c, r0 + r, l);
+        if (covered)
+            continue;
+        if (b->hitPoints > 0)
+            b->hitPoints = 1;
+        b->SetColor((b->colour & 0x00FFFFFF) | 0x78000000);
+    }
+}
+
+void CBlockField::RestoreMaterials()
+{
+    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+    {
+        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        if (b->type == 237)
+        {
+            b->BuildCrateMaterials();
+        }
+    }
+}

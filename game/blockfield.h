@@ -1,0 +1,56 @@
+// The blocks of one level: the block list, the 20 x 20 x 20 occupancy grid, the block models
+// and the counters the level flow reads.
+#pragma once
+
+#include "engine/meshlist.h"
+#include "engine/ptrlist.h"
+#include "game/block.h"
+
+constexpr int GRID_SIZE = 20;
+constexpr int GRID_CELLS = GRID_SIZE * GRID_SIZE * GRID_SIZE;
+constexpr BYTE GRID_MARK = 10; // one covering block
+
+class CBlockField
+{
+public:
+    CBlockField();
+    ~CBlockField();
+
+    CBlock* AddBlock(float x, float y, float z);
+    void Clear();
+    bool Release();
+    CBlock* FindBlockAt(const D3DXVECTOR3& position);
+    void GetGridBounds(D3DXVECTOR3& min, D3DXVECTOR3& max);
+    void ShiftAll(bool positive, bool alongX);
+    void UpdateFalling(float dt);
+    void RemoveDestroyedBlock();
+    void RestoreMaterials();
+    bool LoadMeshes();
+
+    // The grid. Cells outside 0..19 read as free and are never written.
+    static int CellIndex(int column, int row, int layer);
+    bool IsOccupied(int column, int row, int layer) const;
+    void AddMark(int column, int row, int layer);    // +10, at most 250
+    void RemoveMark(int column, int row, int layer); // -10, at least 0
+    void MoveMark(int column, int row, int layer, int toColumn, int toRow, int toLayer);
+    // Every cell the block covers gains or loses one mark.
+    void MarkBlock(const CBlock& block);
+    void UnmarkBlock(const CBlock& block);
+
+    INT mixersPerGenerator;
+    INT mixersOut;
+    INT generatorsLeft;
+    float breakSoundCooldown;
+    INT destroyedCount;
+    D3DXMATRIX textureScroll;
+    float scrollSpeedU, scrollSpeedV, scrollSpeedW;
+    CMeshList meshList;
+    BYTE grid[GRID_CELLS];
+    CPtrList* blocks;
+    INT blockCount;
+    INT requiredCount;
+};
+
+// The level in play (filled by the level reader) and the level being edited.
+extern CBlockField g_blockField;
+extern CBlockField g_editorField;

@@ -1,0 +1,427 @@
+#include "game/blocktypes.h"
+#include "unit/blocks/linklog.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class BlockField : public ::testing::Test
+{
+protected:
+    void SetUp() override { RecordLinks(); }
+    void TearDown() override
+    {
+        g_blockField.Clear();
+        ResetBlockLinks();
+    }
+
+    // A block of the type at a cell, with its size, marked in the grid.
+    static CBlock* Place(int column, int row, int layer, int type = 0)
+    {
+        CBlock* b = g_blockField.AddBlock(12.0f * column - 55, 58.0f - 6 * row, -6.0f * layer);
+        b->column = float(column);
+        b->row = float(row);
+        b->layer = float(layer);
+        b->type = type;
+        const SBlockType* t = FindBlockType(type);
+        b->halfWidth = t->halfWidth;
+        b->halfHeight = t->halfHeight;
+        b->halfDepth = t->halfDepth;
+        b->SetMeshFromType();
+        g_blockField.MarkBlock(*b);
+        return b;
+    }
+
+    static int Cell(int c, int r, int k)
+    {
+        return g_blockField.grid[CBlockField::CellIndex(c, r, k)];
+    }
+
+    static int MarkedCells()
+    {
+        int n = 0;
+        for (BYTE v : g_blockField.grid)
+            n += v != 0;
+        return n;
+    }
+
+    // Runs the fall for the given time in steps of 0.1 s.
+    static void Fall(float seconds)
+    {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            g_blockField.UpdateFalling(0.1f);
+    }
+};
+
+TEST_F(BlockField, NewFieldAddAndClear)
+{
+    CBlockField field;
+    EXPECT_EQ(field.mixersPerGenerator, 3);
+    EXPECT_EQ(field.blockCount, 0);
+    EXPECT_TRUE(D3DXMatrixIsIdentity(&field.textureScroll));
+    EXPECT_EQ(field.scrollSpeedU, 1);
+    EXPECT_EQ(field.scrollSpeedW, 0);
+
+    CBlock* b = field.AddBlock(1, 2, 3);
+    EXPECT_EQ(field.blockCount, 1);
+    EXPECT_EQ(b->subsetCount, 1);
+    EXPECT_EQ(b->position, D3DXVECTOR3(1, 2, 3));
+    field.AddMark(4, 5, 6);
+    field.destroyedCount = 7;
+    field.Clear();
+    EXPECT_EQ(field.blockCount, 0);
+    EXPECT_EQ(field.destroyedCount, 0);
+    EXPECT_FALSE(field.IsOccupied(4, 5, 6));
+    EXPECT_FALSE(field.blocks->First());
+    EXPECT_TRUE(field.Release());
+}
+
+TEST_F(BlockField, GridStaysInsideItsCells)
+{
+    EXPECT_EQ(CBlockField::CellIndex(0, 0, 0), 0);
+    EXPECT_EQ(CBlockField::CellIndex(1, 2, 3), 400 + 40 + 3);
+    EXPECT_EQ(CBlockField::CellIndex(19, 19, 19), 7999);
+    for (auto [c, r, k] : {std::tuple{-1, 0, 0},
+                           {0, -1, 0},
+                           {0, 0, -1},
+                           {20, 0, 0},
+                           {0, 20, 0},
+                           {0, 0, 20},
+                           {-400, 0, 0},
+                           {0, 19, 21}})
+    {
+        EXPECT_EQ(CBlockField::CellIndex(c, r, k), -1);
+        g_blockField.AddMark(c, r, k);
+        g_blockField.MoveMark(0, 0, 0, c, r, k);
+        EXPECT_FALSE(g_blockField.IsOccupied(c, r, k));
+    }
+    EXPECT_EQ(MarkedCells(), 0);
+
+    // Overlapping blocks each hold a mark; freeing one leaves the other's, never below zero.
+    g_blockField.AddMark(3, 3, 3);
+    g_blockField.AddMark(3, 3, 3);
+    EXPECT_EQ(Cell(3, 3, 3), 20);
+    g_blockField.RemoveMark(3, 3, 3);
+    EXPECT_TRUE(g_blockField.IsOccupied(3, 3, 3));
+    g_blockField.RemoveMark(3, 3, 3);
+    g_blockField.RemoveMark(3, 3, 3);
+    EXPECT_EQ(Cell(3, 3, 3), 0);
+    for (int i = 0; i < 40; i++)
+        g_blockField.AddMark(4, 4, 4);
+    EXPECT_EQ(Cell(4, 4, 4), 250);
+}
+
+TEST_F(BlockField, MarksOfALargeBlockAtTheGridEdge)
+{
+    // Type 165 covers three columns and three rows; at column 18 its third column would be 20.
+    CBlock* b = Place(18, 17, 19, 165);
+    EXPECT_EQ(MarkedCells(), 2 * 3);
+    EXPECT_EQ(Cell(19, 19, 19), 10);
+    g_blockField.UnmarkBlock(*b);
+    EXPECT_EQ(MarkedCells(), 0);
+}
+
+TEST_F(BlockField, FindGridBoundsAndShift)
+{
+    D3DXVECTOR3 min, max;
+    g_blockField.GetGridBounds(min, max);
+    EXPECT_EQ(min, D3DXVECTOR3(20, 20, 20));
+    EXPECT_EQ(max, D3DXVECTOR3(0, 0, 0));
+
+    CBlock* a = Place(3, 4, 0);
+    CBlock* b = Place(5, 2, 1, 77); // 2 columns, 3 rows
+    g_blockField.GetGridBounds(min, max);
+    EXPECT_EQ(min, D3DXVECTOR3(3, 2, 20));
+    EXPECT_EQ(max, D3DXVECTOR3(6, 4, 0));
+
+    EXPECT_EQ(g_blockField.FindBlockAt(b->position), b);
+    EXPECT_EQ(
+        g_blockField.FindBlockAt(D3DXVECTOR3(b->position.x + 0.001f, b->position.y, b->position.z)),
+        nullptr);
+
+    // Arena of 63 by 63 with margin 2: x = 12c - 63 + 8, y = 63 - 5 - 6r.
+    g_blockField.ShiftAll(true, true);
+    EXPECT_EQ(a->column, 4);
+    EXPECT_EQ(a->position, D3DXVECTOR3(48 - 55, 58 - 24, 0));
+    g_blockField.ShiftAll(false, false);
+    EXPECT_EQ(b->row, 1);
+    EXPECT_EQ(b->position, D3DXVECTOR3(72 - 55, 58 - 6, -6));
+}
+
+TEST_F(BlockField, AStackDropsWhenItsMiddleGoes)
+{
+    Place(2, 2, 0);
+    CBlock* middle = Place(2, 2, 1);
+    CBlock* top = Place(2, 2, 2);
+    g_blockField.UpdateFalling(0.1f);
+    EXPECT_EQ(top->layer, 2);
+
+    middle->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    Links().sounds.clear();
+    g_blockField.UpdateFalling(0);
+    EXPECT_EQ(top->layer, 1);
+    EXPECT_FLOAT_EQ(top->fallDistance, 6);
+    EXPECT_EQ(Cell(2, 2, 1), 10);
+    EXPECT_EQ(Cell(2, 2, 2), 0);
+
+    Fall(0.4f);
+    EXPECT_GT(top->fallDistance, 0);
+    EXPECT_TRUE(Links().sounds.empty());
+    Fall(0.1f);
+    EXPECT_EQ(top->fallDistance, 0);
+    EXPECT_EQ(top->position.z, -6);
+    EXPECT_EQ(Links().sounds, std::vector<int>{23});
+    Fall(1);
+    EXPECT_EQ(Links().sounds.size(), 1u);
+}
+
+TEST_F(BlockField, ALargeBlockDropsToItsHighestSupport)
+{
+    // Two columns wide at layer 3; one column is held at layer 1, the other at layer 0.
+    Place(4, 5, 0);
+    Place(5, 5, 0);
+    CBlock* holder = Place(4, 5, 1);
+    CBlock* wide = Place(4, 5, 3, 74);
+    g_blockField.UpdateFalling(0);
+    EXPECT_EQ(wide->layer, 2);
+    EXPECT_EQ(Cell(4, 5, 2) + Cell(5, 5, 2), 20);
+    EXPECT_EQ(Cell(4, 5, 3) + Cell(5, 5, 3), 0);
+
+    // Freeing one column leaves the block where the other still holds it.
+    Fall(1);
+    g_blockField.blocks->First();
+    g_blockField.blocks->Next();
+    static_cast<CBlock*>(g_blockField.blocks->Current())->hitPoints = 0; // (5,5,0)
+    g_blockField.RemoveDestroyedBlock();
+    Fall(1);
+    EXPECT_EQ(wide->layer, 2);
+
+    // A deep block moves every one of its marks.
+    holder->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    Fall(1);
+    EXPECT_EQ(wide->layer, 1);
+    EXPECT_EQ(MarkedCells(), 1 + 2);
+}
+
+TEST_F(BlockField, OneLandingSoundPerCall)
+{
+    CBlock* a = Place(0, 0, 1);
+    CBlock* b = Place(1, 0, 1);
+    g_blockField.UpdateFalling(1);
+    EXPECT_EQ(a->layer, 0);
+    EXPECT_EQ(b->layer, 0);
+    EXPECT_EQ(Links().sounds, std::vector<int>{23});
+}
+
+TEST_F(BlockField, CountsRequiredBlocksAndTracksLamps)
+{
+    Place(0, 0, 0, 63);
+    Place(1, 0, 0, 164);
+    Place(2, 0, 0, 58);
+    Place(3, 0, 0, 1);
+    CBlock* lamp = Place(4, 0, 0, 66);
+    g_blockField.UpdateFalling(0);
+    EXPECT_EQ(g_blockField.requiredCount, 3);
+    ASSERT_EQ(Links().glowsMoved.size(), 2u);
+    EXPECT_EQ(Links().glowsMoved[1].n, 1);
+    EXPECT_EQ(Links().glowsMoved[1].at,
+              D3DXVECTOR3(lamp->position.x / 2, lamp->position.y / 2, lamp->position.z / 2 - 2.5f));
+}
+
+TEST_F(BlockField, RemovalScores)
+{
+    struct SCase
+    {
+        int type, points;
+    };
+    const SCase cases[] = {{0, 100},  {6, 200},  {29, 200},  {59, 300},
+                           {60, 300}, {63, 500}, {164, 500}, {311, 100}};
+    for (const SCase& c : cases)
+    {
+        RecordLinks();
+        CBlock* b = Place(0, 0, 0, c.type);
+        b->hitPoints = 0;
+        b->removalTimer = 0;
+        g_blockField.RemoveDestroyedBlock();
+        EXPECT_EQ(Links().score, c.points) << c.type;
+        EXPECT_EQ(g_blockField.blockCount, 0) << c.type;
+        EXPECT_EQ(g_blockField.destroyedCount, 1) << c.type;
+        EXPECT_EQ(MarkedCells(), 0) << c.type;
+    }
+}
+
+TEST_F(BlockField, RemovalDuringGameOverScoresNothing)
+{
+    Links().gameOver = true;
+    Place(0, 0, 0)->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Links().score, 0);
+    EXPECT_EQ(Links().blocksBeforeRandomBonus, 5);
+    EXPECT_EQ(g_blockField.blockCount, 0);
+}
+
+TEST_F(BlockField, RandomBonusCountdown)
+{
+    Links().blocksBeforeRandomBonus = 2;
+    CBlock* own = Place(0, 0, 0);
+    own->bonus = 7; // its own bonus does not count
+    own->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Links().blocksBeforeRandomBonus, 2);
+
+    Place(1, 0, 0)->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_TRUE(Links().drops.empty());
+
+    CBlock* last = Place(2, 3, 0);
+    const D3DXVECTOR3 at = last->position;
+    last->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Links().bonusChoices, 1);
+    ASSERT_EQ(Links().drops.size(), 1u);
+    EXPECT_EQ(Links().drops[0].kind, 3);
+    EXPECT_EQ(Links().drops[0].at, at);
+}
+
+TEST_F(BlockField, RandomBonusWithTheSuperWeaponCharged)
+{
+    const std::pair<int, int> kinds[] = {{0, 24}, {4, 24}, {5, 23}, {27, 23}, {1, 1}, {28, 28}};
+    for (auto [chosen, dropped] : kinds)
+    {
+        RecordLinks();
+        Links().superWeaponCharged = true;
+        Links().blocksBeforeRandomBonus = 1;
+        Links().nextKind = chosen;
+        Place(0, 0, 0)->hitPoints = 0;
+        g_blockField.RemoveDestroyedBlock();
+        ASSERT_EQ(Links().drops.size(), 1u);
+        EXPECT_EQ(Links().drops[0].kind, dropped) << chosen;
+    }
+}
+
+TEST_F(BlockField, BreakSoundCooldown)
+{
+    for (int i = 0; i < 3; i++)
+        Place(i, 0, 0)->hitPoints = 0;
+    for (int i = 0; i < 3; i++)
+        g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Links().sounds, std::vector<int>{0});
+    EXPECT_FLOAT_EQ(g_blockField.breakSoundCooldown, 0.12f);
+
+    RecordLinks();
+    CBlock* glass = Place(0, 0, 0);
+    glass->SetColor(0x88FFFFFF);
+    glass->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Links().sounds, std::vector<int>{27});
+}
+
+TEST_F(BlockField, BlastAndLargeBlocksWaitForTheirTimer)
+{
+    CBlock* blast = Place(0, 0, 0, 61);
+    CBlock* large = Place(1, 0, 0, 74);
+    const D3DXVECTOR3 plain = Place(4, 0, 0)->position;
+    g_blockField.FindBlockAt(plain)->hitPoints = 0;
+    blast->hitPoints = large->hitPoints = 0;
+    blast->removalTimer = 0.1f;
+    large->removalTimer = 0.1f;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(g_blockField.blockCount, 2);
+    EXPECT_EQ(g_blockField.FindBlockAt(plain), nullptr);
+    EXPECT_EQ(Links().towerTargetsForgotten.size(), 3u);
+
+    blast->removalTimer = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(g_blockField.blockCount, 1);
+    g_blockField.blocks->First();
+    EXPECT_EQ(g_blockField.blocks->Current(), large);
+}
+
+TEST_F(BlockField, NothingToRemove)
+{
+    Place(0, 0, 0);
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(g_blockField.blockCount, 1);
+    EXPECT_EQ(g_blockField.destroyedCount, 0);
+    EXPECT_EQ(Links().score, 0);
+    EXPECT_TRUE(Links().sounds.empty());
+    EXPECT_EQ(Links().blocksBeforeRandomBonus, 5);
+    EXPECT_EQ(Links().towerTargetsForgotten.size(), 1u);
+}
+
+TEST_F(BlockField, SplintersOfLargeBlocks)
+{
+    struct SCase
+    {
+        int type;
+        std::vector<std::pair<D3DXVECTOR3, int>> bursts; // offsets from the block and kinds
+    };
+    const SCase cases[] = {
+        {0, {{{0, 0, 0}, 0}}},
+        {74, {{{0, 0, 0}, 1}, {{12, 0, 0}, 1}}},
+        {165, {{{0, 0, 0}, 1}, {{12, 0, 0}, 1}, {{24, 0, 0}, 1}, {{0, -12, 0}, 1}}},
+        {167, {{{0, 0, 0}, 1}, {{12, 0, 0}, 1}, {{0, -18, 0}, 1}}},
+        {71, {{{0, 0, 0}, 1}}},
+    };
+    for (const SCase& c : cases)
+    {
+        RecordLinks();
+        CBlock* b = Place(0, 0, 0, c.type);
+        b->hitPoints = 0;
+        b->removalTimer = 0;
+        b->textureColumn = 3;
+        b->textureRow = 4;
+        b->secondAtlas = 1;
+        const D3DXVECTOR3 p = b->position;
+        g_blockField.RemoveDestroyedBlock();
+        ASSERT_EQ(Links().splinters.size(), c.bursts.size()) << c.type;
+        for (size_t i = 0; i < c.bursts.size(); i++)
+        {
+            const SLinkLog::SSplinters& s = Links().splinters[i];
+            EXPECT_EQ(s.at, p + c.bursts[i].first) << c.type;
+            EXPECT_EQ(s.kind, c.bursts[i].second) << c.type;
+            EXPECT_EQ(s.column * 10 + s.row + s.secondAtlas * 100, 134);
+        }
+    }
+}
+
+TEST_F(BlockField, LampsGeneratorsAndTheirEffects)
+{
+    g_blockField.generatorsLeft = 1;
+    CBlock* generator = Place(0, 0, 0, 164);
+    CBlock* lamp = Place(1, 0, 0, 66);
+    const D3DXVECTOR3 at = lamp->position;
+    generator->hitPoints = lamp->hitPoints = 0;
+    generator->removalTimer = 0; // two rows high: a large block
+    g_blockField.RemoveDestroyedBlock();
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(g_blockField.generatorsLeft, 0);
+    ASSERT_EQ(Links().glowsEnded.size(), 1u);
+    EXPECT_EQ(Links().glowsEnded[0], at);
+}
+
+TEST_F(BlockField, HiddenBlocksShowOnceNothingIsInFront)
+{
+    CBlock* hidden = Place(5, 5, 0);
+    hidden->SetColor(0x00123456);
+    hidden->hitPoints = 2;
+    CBlock* hiddenLamp = Place(7, 5, 0, 58);
+    hiddenLamp->SetColor(0x00FFFFFF);
+    CBlock* front = Place(5, 5, 3);
+    Place(9, 9, 0)->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(hidden->colour, 0x00123456u);
+    EXPECT_EQ(hidden->hitPoints, 2);
+
+    front->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(hidden->colour, 0x78123456u);
+    EXPECT_FLOAT_EQ(hidden->colorMaterial.Diffuse.a, 0x78 / 255.0f);
+    EXPECT_EQ(hidden->hitPoints, 1);
+    EXPECT_EQ(hiddenLamp->colour, 0x00FFFFFFu);
+}
+
+} // namespace
