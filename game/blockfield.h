@@ -26,6 +26,9 @@ public:
     void RemoveDestroyedBlock();
     void RestoreMaterials();
     bool LoadMeshes();
+    // The editor's view of a block's type: its mesh id (-1 without an entry) and turn, stored
+    // nowhere; type 15 sets two subsets, mesh 14 spins about x by dt x its animation speed.
+    int GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt);
 
     // The grid. Cells outside 0..19 read as free and are never written.
     static int CellIndex(int column, int row, int layer);

@@ -15,3 +15,23 @@ bool CBlockField::LoadMeshes()
     }
     return meshList.RestoreDevice();
 }
+
+int CBlockField::GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt)
+{
+    if (block->type == 15 && subsetCount)
+        *subsetCount = 2;
+    const SBlockType* t = FindBlockType(block->type);
+    if (!t)
+    {
+        D3DXMatrixIdentity(matrix);
+        return -1;
+    }
+    if (t->meshId == 14)
+    {
+        block->spinAngle += dt * block->animationSpeed;
+        D3DXMatrixRotationYawPitchRoll(matrix, 0, block->spinAngle, 0);
+    }
+    else
+        D3DXMatrixRotationYawPitchRoll(matrix, t->yaw, t->pitch, t->roll);
+    return t->meshId;
+}

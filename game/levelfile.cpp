@@ -253,7 +253,7 @@ bool LoadLevelFile(const char* dir, int index)
     {
         const size_t count = std::min(size_t(length) / 4, LEVEL_MAX_WORDS);
         std::vector<unsigned char> bytes(count * 4);
-        if (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
+        if (bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
         {
             words.resize(count);
             for (size_t i = 0; i < count; i++)

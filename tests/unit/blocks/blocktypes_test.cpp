@@ -1,4 +1,5 @@
 #include "game/block.h"
+#include "game/blockfield.h"
 #include "game/blocktypes.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,41 @@ TEST(BlockTypes, SetMeshFromType)
     unknown.SetMeshFromType();
     EXPECT_EQ(unknown.meshId, -1);
     EXPECT_EQ(unknown.yaw + unknown.pitch + unknown.roll, 0);
+}
+
+TEST(BlockTypes, EditorView)
+{
+    CBlockField field;
+    CBlock b;
+    b.type = 59;
+    b.hitPoints = 3;
+    INT subsets = 1;
+    D3DXMATRIX m, expected;
+    EXPECT_EQ(field.GetMeshAndRotation(&b, &subsets, &m, 0.1f), 19);
+    EXPECT_EQ(subsets, 1);
+    EXPECT_EQ(b.meshId, -1); // nothing stored
+    EXPECT_EQ(b.subsetCount, 0);
+
+    b.type = 18;
+    EXPECT_EQ(field.GetMeshAndRotation(&b, &subsets, &m, 0.1f), 1);
+    D3DXMatrixRotationYawPitchRoll(&expected, 2 * Q, 0, 2 * Q);
+    EXPECT_EQ(m, expected);
+    EXPECT_EQ(b.yaw, 0);
+
+    b.type = 15;
+    field.GetMeshAndRotation(&b, &subsets, &m, 0.1f);
+    EXPECT_EQ(subsets, 2);
+
+    b.type = 14;
+    field.GetMeshAndRotation(&b, &subsets, &m, 0.1f);
+    field.GetMeshAndRotation(&b, &subsets, &m, 0.1f);
+    EXPECT_FLOAT_EQ(b.spinAngle, 1);
+    D3DXMatrixRotationYawPitchRoll(&expected, 0, b.spinAngle, 0);
+    EXPECT_EQ(m, expected);
+
+    b.type = 400;
+    EXPECT_EQ(field.GetMeshAndRotation(&b, &subsets, &m, 0.1f), -1);
+    field.Release();
 }
 
 TEST(Block, NewBlockAndMaterials)
