@@ -1,5 +1,7 @@
 #include "game/blocklinks.h"
 
+#include "platform/win32/time.h"
+
 namespace
 {
 
@@ -41,7 +43,7 @@ SBlockLinks DefaultLinks()
         cellOffset = s_arena.cellOffset;
     };
     l.screenWidth = [] { return 1024; };
-    l.milliseconds = [] { return DWORD(0); };
+    l.milliseconds = [] { return timeGetTime(); };
     return l;
 }
 
