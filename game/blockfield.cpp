@@ -45,7 +45,9 @@ CBlock* CBlockField::AddBlock(float x, float y, float z)
 
 void CBlockField::Clear()
 {
-    blocks->DeleteAll();
+    // The editor clears its field at exit, possibly after Release has freed the list.
+    if (blocks)
+        blocks->DeleteAll();
     blockCount = 0;
     destroyedCount = 0;
     std::memset(grid, 0, sizeof grid);
