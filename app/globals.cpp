@@ -5,9 +5,11 @@
 //   help page's mixers, game's bonuses, help page's bonuses, splinter bursts, explosion pool,
 //   floating messages, application object, 2D kit.
 #include "app/gameapp.h"
+#include "editor/editor.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
 #include "engine/sound.h"
+#include "game/blockfield.h"
 #include "menu/menu.h"
 
 // Pointers set at run time.
@@ -15,6 +17,9 @@ CAppBase* g_currentApp = nullptr;
 CMenu* g_menu = nullptr;
 CGdiFont* g_editorFont = nullptr;
 
+CBlockField g_editorField;
 CInput g_input;
 CSound g_sound;
+CEditor g_editor;
+CBlockField g_blockField;
 CGameApp g_app;

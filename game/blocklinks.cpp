@@ -1,5 +1,7 @@
 #include "game/blocklinks.h"
 
+#include "app/gameapp.h"
+#include "engine/sound.h"
 #include "platform/win32/time.h"
 
 namespace
@@ -28,8 +30,8 @@ SBlockLinks DefaultLinks()
     l.endLampGlow = [](const D3DXVECTOR3&) {};
     l.addSplinters = [](const D3DXVECTOR3&, D3DCOLOR, int, int, int, int) {};
     l.forgetTowerTarget = [](const CBlock*) {};
-    l.playSound = [](int) {};
-    l.toggleMusicOrder = [] {};
+    l.playSound = [](int index) { g_sound.Play(index, false, true); };
+    l.toggleMusicOrder = [] { g_sound.ToggleMusicOrder(); };
     l.setArena = [](float halfWidth, float top, int, int)
     {
         s_arena.halfWidth = halfWidth;
@@ -42,7 +44,7 @@ SBlockLinks DefaultLinks()
         margin = s_arena.margin;
         cellOffset = s_arena.cellOffset;
     };
-    l.screenWidth = [] { return 1024; };
+    l.screenWidth = [] { return int(g_app.displayMode.Width); };
     l.milliseconds = [] { return timeGetTime(); };
     return l;
 }

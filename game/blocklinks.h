@@ -1,8 +1,7 @@
-// Calls of the block field and the level reader into parts of the game world that are not
-// built yet: the current game, the bat, bonuses, effects, laser towers, sound, the arena and the
-// application. Each link starts as a no-op (the arena link keeps the bounds it is given, the clock
-// is the millisecond timer); as the owners land, a link calls them. Tests replace links to watch
-// the calls.
+// Calls of the block field and the level reader into the rest of the game: the current game, the
+// bat, bonuses, effects, laser towers, sound, the arena and the application. A link to a part that
+// is not built yet is a no-op (the arena link keeps the bounds it is given); as the owners land, a
+// link calls them. Tests replace links to watch the calls.
 #pragma once
 
 #include "platform/d3dx9/d3dx9math.h"
