@@ -1,5 +1,6 @@
 // The largest level there can be: every cell of the 20 x 20 x 20 grid holds a block.
 #include "game/blockfield.h"
+#include "game/blocklinks.h"
 #include "game/levelfile.h"
 
 #include <benchmark/benchmark.h>
@@ -98,4 +99,13 @@ BENCHMARK(BM_RemoveOneBlockFullLevel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // No sound device here.
+    g_blockLinks.playSound = [](int) {};
+    g_blockLinks.toggleMusicOrder = [] {};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
