@@ -32,16 +32,18 @@ void ExpectedGrid(std::vector<int>& expected)
     }
 }
 
-void CheckGrid()
+// False when more than 25 blocks share a cell: its marks saturate and stop counting.
+bool CheckGrid()
 {
     std::vector<int> expected;
     ExpectedGrid(expected);
     for (int i = 0; i < GRID_CELLS; i++)
         if (expected[i] > 250)
-            return; // more than 25 blocks share a cell: the marks saturate
+            return false;
     for (int i = 0; i < GRID_CELLS; i++)
         if (g_blockField.grid[i] != expected[i])
             std::abort();
+    return true;
 }
 
 } // namespace
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (g_blockField.blockCount != INT(words[3]))
         std::abort();
-    CheckGrid();
+    const bool counted = CheckGrid();
 
     // Knock out every other block and let the rest fall.
     int n = 0;
@@ -91,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_blockField.RemoveDestroyedBlock();
     for (int i = 0; i < 8; i++)
         g_blockField.UpdateFalling(0.25f);
-    CheckGrid();
+    std::vector<int> expected;
+    if (counted)
+        CheckGrid();
+    else
+        ExpectedGrid(expected); // every block still inside the grid
     g_blockField.Clear();
     return 0;
 }
