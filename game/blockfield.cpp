@@ -1,6 +1,7 @@
 #include "game/blockfield.h"
 
 #include "game/blocklinks.h"
+#include "game/blocktypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,6 @@ void CBlockField::Clear()
 
 bool CBlockField::Release()
 {
-    meshList.DestroyAll();
     if (blocks)
     {
         blocks->DeleteAll();
@@ -343,4 +343,24 @@ void CBlockField::RestoreMaterials()
             b->BuildCrateMaterials();
         }
     }
+}
+
+int CBlockField::GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt)
+{
+    if (block->type == 15 && subsetCount)
+        *subsetCount = 2;
+    const SBlockType* t = FindBlockType(block->type);
+    if (!t)
+    {
+        D3DXMatrixIdentity(matrix);
+        return -1;
+    }
+    if (t->meshId == 14)
+    {
+        block->spinAngle += dt * block->animationSpeed;
+        D3DXMatrixRotationYawPitchRoll(matrix, 0, block->spinAngle, 0);
+    }
+    else
+        D3DXMatrixRotationYawPitchRoll(matrix, t->yaw, t->pitch, t->roll);
+    return t->meshId;
 }

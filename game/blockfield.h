@@ -2,7 +2,6 @@
 // and the counters the level flow reads.
 #pragma once
 
-#include "engine/meshlist.h"
 #include "engine/ptrlist.h"
 #include "game/block.h"
 
@@ -25,7 +24,6 @@ public:
     void UpdateFalling(float dt);
     void RemoveDestroyedBlock();
     void RestoreMaterials();
-    bool LoadMeshes();
     // The editor's view of a block's type: its mesh id (-1 without an entry) and turn, stored
     // nowhere; type 15 sets two subsets, mesh 14 spins about x by dt x its animation speed.
     int GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt);
@@ -47,7 +45,6 @@ public:
     INT destroyedCount;
     D3DXMATRIX textureScroll;
     float scrollSpeedU, scrollSpeedV, scrollSpeedW;
-    CMeshList meshList;
     BYTE grid[GRID_CELLS];
     CPtrList* blocks;
     INT blockCount;
