@@ -72,6 +72,22 @@ TEST(TextFiles, HoldEveryTableOfTheTextFile)
             ExpectPresentWithGlyphs(file, Section(file, section, count, false));
 }
 
+TEST(TextFiles, PrefixesKeepTheBlankBeforeWhatFollows)
+{
+    // These texts are followed directly by a number or a name ("%s%i", "%s%s!").
+    const std::pair<const char*, const char*> prefixes[] = {
+        {"panel", "item_1"},   {"panel", "item_2"},   {"panel", "item_3"},
+        {"bonuses", "item_1"}, {"version", "item_9"}, {"players", "item_1"}};
+    for (const char* file : {"text.ini", "text_rus.ini"})
+        for (auto [section, key] : prefixes)
+        {
+            std::string text = Read(file, section, key);
+            ASSERT_FALSE(text.empty()) << file << " " << section << " " << key;
+            EXPECT_EQ(text.back(), ' ')
+                << file << " [" << section << "] " << key << " = \"" << text << "\"";
+        }
+}
+
 TEST(TextFiles, HoldEveryMessage)
 {
     for (const char* file : {"messages.ini", "messages_rus.ini"})
