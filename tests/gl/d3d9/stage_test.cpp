@@ -228,3 +228,69 @@ TEST_F(GlDevice, TextureTransformTakesItsTranslationFromRowThree)
     }
     tex->Release();
 }
+
+TEST_F(GlDevice, SamplerAddressModesAndMipLevels)
+{
+    // Left texel red, right texel green; u runs 0..2 across the screen.
+    IDirect3DTexture9* tex = SolidTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+    struct
+    {
+        DWORD address;
+        uint32_t at125; // u = 1.25
+    } rows[] = {{D3DTADDRESS_WRAP, 0xFF0000},
+                {D3DTADDRESS_MIRROR, 0x00FF00},
+                {D3DTADDRESS_CLAMP, 0x00FF00}};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.address);
+        ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+        Begin();
+        dev->SetTexture(0, tex);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        dev->SetSamplerState(0, D3DSAMP_ADDRESSU, r.address);
+        RhwQuad(0, 0, 64, 64, 0xFFFFFFFF, 0.5f, 0, 0, 2, 1);
+        Finish();
+        EXPECT_TRUE(Near(Pixel(8, 32), 0xFF0000));    // u = 0.25
+        EXPECT_TRUE(Near(Pixel(40, 32), r.at125, 4)); // u = 1.25
+        dev->SetTexture(0, nullptr);
+    }
+    tex->Release();
+
+    // Levels coloured red, green, blue, ...: a 64x64 texture drawn 16 pixels wide reads level 2
+    // when mipmapping is on, level 0 when the mip filter is NONE.
+    IDirect3DTexture9* mips = nullptr;
+    ASSERT_EQ(dev->CreateTexture(64, 64, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &mips, nullptr),
+              D3D_OK);
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (DWORD l = 0; l < mips->GetLevelCount(); ++l)
+    {
+        D3DSURFACE_DESC d;
+        D3DLOCKED_RECT lr;
+        mips->GetLevelDesc(l, &d);
+        mips->LockRect(l, &lr, nullptr, 0);
+        for (UINT y = 0; y < d.Height; ++y)
+            for (UINT x = 0; x < d.Width; ++x)
+                static_cast<uint32_t*>(lr.pBits)[y * lr.Pitch / 4 + x] = colours[l];
+        mips->UnlockRect(l);
+    }
+    struct
+    {
+        DWORD mip;
+        uint32_t rgb;
+    } mipRows[] = {{D3DTEXF_NONE, 0xFF0000}, {D3DTEXF_POINT, 0x0000FF}};
+    for (const auto& r : mipRows)
+    {
+        SCOPED_TRACE(r.mip);
+        ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+        Begin();
+        dev->SetTexture(0, mips);
+        dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        dev->SetSamplerState(0, D3DSAMP_MIPFILTER, r.mip);
+        RhwQuad(0, 0, 16, 16, 0xFFFFFFFF);
+        Finish();
+        EXPECT_TRUE(Near(Pixel(8, 8), r.rgb));
+        dev->SetTexture(0, nullptr);
+    }
+    mips->Release();
+}
