@@ -1,0 +1,224 @@
+#include "platform/d3dx9/d3dx9tex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3dx9/fileio.h"
+#include "platform/d3dx9/image.h"
+
+namespace
+{
+
+bool IsFileSize(UINT v)
+{
+    return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2;
+}
+
+D3DFORMAT FileFormat(const qv::ImageHeader& h)
+{
+    if (h.kind == qv::ImageKind::Jpeg)
+        return h.grey ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
+    if (h.palette)
+        return D3DFMT_P8;
+    if (h.grey)
+        return h.hasAlpha ? D3DFMT_A8L8 : D3DFMT_L8;
+    return h.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
+}
+
+void FillInfo(const qv::ImageHeader& h, D3DXIMAGE_INFO* info)
+{
+    if (!info)
+        return;
+    info->Width = UINT(h.width);
+    info->Height = UINT(h.height);
+    info->Depth = 1;
+    info->MipLevels = 1;
+    info->Format = FileFormat(h);
+    info->ResourceType = D3DRTYPE_TEXTURE;
+    info->ImageFileFormat = h.kind == qv::ImageKind::Png ? D3DXIFF_PNG : D3DXIFF_JPG;
+}
+
+// Nearest texel resampling to a size asked for explicitly.
+qv::Image Resample(const qv::Image& src, int w, int h)
+{
+    qv::Image out;
+    out.width = w;
+    out.height = h;
+    out.argb.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+    {
+        const int sy = int(int64_t(y) * src.height / h);
+        for (int x = 0; x < w; ++x)
+            out.argb[size_t(y) * w + x] =
+                src.argb[size_t(sy) * src.width + size_t(int64_t(x) * src.width / w)];
+    }
+    return out;
+}
+
+// Next level down: each texel the mean of the (up to) 2x2 texels above it.
+qv::Image HalfSize(const qv::Image& src)
+{
+    qv::Image out;
+    out.width = src.width > 1 ? src.width / 2 : 1;
+    out.height = src.height > 1 ? src.height / 2 : 1;
+    out.argb.resize(size_t(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+        {
+            const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
+            const int y0 = std::min(y * 2, src.height - 1),
+                      y1 = std::min(y * 2 + 1, src.height - 1);
+            const uint32_t t[4] = {src.argb[size_t(y0) * src.width + x0],
+                                   src.argb[size_t(y0) * src.width + x1],
+                                   src.argb[size_t(y1) * src.width + x0],
+                                   src.argb[size_t(y1) * src.width + x1]};
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                uint32_t sum = 0;
+                for (uint32_t v : t)
+                    sum += (v >> shift) & 0xFF;
+                result |= ((sum + 2) / 4) << shift;
+            }
+            out.argb[size_t(y) * out.width + x] = result;
+        }
+    return out;
+}
+
+UINT FullChain(int w, int h)
+{
+    UINT levels = 1;
+    while (w > 1 || h > 1)
+    {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        ++levels;
+    }
+    return levels;
+}
+
+HRESULT FillLevel(IDirect3DTexture9* tex, UINT level, const qv::Image& img, bool opaque)
+{
+    D3DLOCKED_RECT lr;
+    HRESULT hr = tex->LockRect(level, &lr, nullptr, 0);
+    if (FAILED(hr))
+        return hr;
+    auto* dst = static_cast<uint8_t*>(lr.pBits);
+    for (int y = 0; y < img.height; ++y)
+    {
+        uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(lr.Pitch));
+        const uint32_t* src = img.argb.data() + size_t(y) * img.width;
+        if (opaque)
+            for (int x = 0; x < img.width; ++x)
+                row[x] = src[x] | 0xFF000000u;
+        else
+            memcpy(row, src, size_t(img.width) * 4);
+    }
+    return tex->UnlockRect(level);
+}
+
+} // namespace
+
+HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID data, UINT size, D3DXIMAGE_INFO* info)
+{
+    if (!data || !info)
+        return D3DERR_INVALIDCALL;
+    qv::ImageHeader header;
+    if (!qv::ReadImageHeader(static_cast<const uint8_t*>(data), size, header))
+        return D3DXERR_INVALIDDATA;
+    FillInfo(header, info);
+    return D3D_OK;
+}
+
+HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info)
+{
+    if (!file || !info)
+        return D3DERR_INVALIDCALL;
+    std::vector<uint8_t> bytes;
+    if (!qv::ReadWholeFile(file, bytes))
+        return D3DERR_NOTFOUND;
+    return D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), info);
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID data,
+                                                   UINT size, UINT width, UINT height,
+                                                   UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                                   D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                                   D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                                   PALETTEENTRY* palette,
+                                                   LPDIRECT3DTEXTURE9* texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !data || !texture)
+        return D3DERR_INVALIDCALL;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    qv::ImageHeader header;
+    qv::Image image;
+    if (!qv::ReadImageHeader(bytes, size, header) || !qv::DecodeImage(bytes, size, image))
+        return D3DXERR_INVALIDDATA;
+
+    const int w = IsFileSize(width) ? image.width : int(std::min<UINT>(width, qv::kMaxImageSide));
+    const int h =
+        IsFileSize(height) ? image.height : int(std::min<UINT>(height, qv::kMaxImageSide));
+    if (w != image.width || h != image.height)
+        image = Resample(image, w, h);
+    if (colorKey != 0)
+        qv::ApplyColorKey(image, colorKey);
+
+    const UINT full = FullChain(w, h);
+    UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? full
+                  : mipLevels == D3DX_FROM_FILE                  ? 1
+                                                                 : std::min(mipLevels, full);
+    const bool opaque = format == D3DFMT_X8R8G8B8;
+    const D3DFORMAT texFormat = opaque ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
+
+    IDirect3DTexture9* tex = nullptr;
+    HRESULT hr =
+        device->CreateTexture(UINT(w), UINT(h), levels, usage, texFormat, pool, &tex, nullptr);
+    if (FAILED(hr) || !tex)
+        return FAILED(hr) ? hr : E_FAIL;
+    levels = tex->GetLevelCount();
+    qv::Image level = std::move(image);
+    for (UINT i = 0; i < levels; ++i)
+    {
+        if (i > 0)
+            level = HalfSize(level);
+        hr = FillLevel(tex, i, level, opaque);
+        if (FAILED(hr))
+        {
+            tex->Release();
+            return hr;
+        }
+    }
+    FillInfo(header, srcInfo);
+    *texture = tex;
+    return D3D_OK;
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                            DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                            LPDIRECT3DTEXTURE9* texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !file || !texture)
+        return D3DERR_INVALIDCALL;
+    std::vector<uint8_t> bytes;
+    if (!qv::ReadWholeFile(file, bytes))
+        return D3DERR_NOTFOUND;
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width,
+                                               height, mipLevels, usage, format, pool, filter,
+                                               mipFilter, colorKey, srcInfo, palette, texture);
+}
+
+HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file,
+                                          LPDIRECT3DTEXTURE9* texture)
+{
+    return D3DXCreateTextureFromFileExA(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                        D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+}
