@@ -139,9 +139,9 @@ public:
         const bool systemIb = (m_options & D3DXMESH_IB_SYSTEMMEM) != 0;
         if (systemVb && systemIb)
             return D3D_OK;
-        const D3DPOOL pool =
-            (m_options & (D3DXMESH_VB_MANAGED | D3DXMESH_IB_MANAGED)) ? D3DPOOL_MANAGED
-                                                                       : D3DPOOL_DEFAULT;
+        const D3DPOOL pool = (m_options & (D3DXMESH_VB_MANAGED | D3DXMESH_IB_MANAGED))
+                                 ? D3DPOOL_MANAGED
+                                 : D3DPOOL_DEFAULT;
         if (!m_vb && !m_vertices.empty())
         {
             HRESULT hr = m_device->CreateVertexBuffer(UINT(m_vertices.size()), D3DUSAGE_WRITEONLY,
@@ -152,8 +152,8 @@ public:
         if (!m_ib && !m_indices.empty())
         {
             HRESULT hr = m_device->CreateIndexBuffer(UINT(m_indices.size()), D3DUSAGE_WRITEONLY,
-                                                     Is32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                                     pool, &m_ib, nullptr);
+                                                     Is32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool,
+                                                     &m_ib, nullptr);
             if (FAILED(hr))
                 return hr;
         }
@@ -225,8 +225,8 @@ public:
         Layout to;
         if (!device || !LayoutOf(fvf, to) || to.positionSize != m_layout.positionSize)
             return D3DERR_INVALIDCALL;
-        auto* clone = new (std::nothrow) CMesh(device, options | (m_options & D3DXMESH_32BIT),
-                                                fvf, to);
+        auto* clone =
+            new (std::nothrow) CMesh(device, options | (m_options & D3DXMESH_32BIT), fvf, to);
         if (!clone)
             return E_OUTOFMEMORY;
         clone->Allocate(m_numFaces, m_numVertices);
@@ -236,7 +236,8 @@ public:
             const uint8_t* s = Vertex(v);
             uint8_t* d = clone->Vertex(v);
             memcpy(d + to.position, s + from.position, size_t(to.positionSize));
-            auto part = [&](int dst, int src, size_t n) {
+            auto part = [&](int dst, int src, size_t n)
+            {
                 if (dst >= 0 && src >= 0)
                     memcpy(d + dst, s + src, n);
             };
@@ -339,8 +340,8 @@ public:
                 const uint32_t a = point[Index(size_t(f) * 3 + size_t(e))];
                 const uint32_t b = point[Index(size_t(f) * 3 + size_t((e + 1) % 3))];
                 auto it = open.find((uint64_t(b) << 32) | a); // the neighbour runs the other way
-                if (it != open.end() && adjacency[it->second.first * 3 + DWORD(it->second.second)] ==
-                                            0xFFFFFFFFu)
+                if (it != open.end() &&
+                    adjacency[it->second.first * 3 + DWORD(it->second.second)] == 0xFFFFFFFFu)
                 {
                     adjacency[size_t(f) * 3 + size_t(e)] = it->second.first;
                     adjacency[it->second.first * 3 + DWORD(it->second.second)] = f;
@@ -367,9 +368,8 @@ public:
         // compaction, else kept at the end.
         std::vector<DWORD> vertexOrder; // new -> old
         std::vector<DWORD> newIndex(m_numVertices, 0xFFFFFFFFu);
-        const bool renumber =
-            (flags & (D3DXMESHOPT_COMPACT | D3DXMESHOPT_VERTEXCACHE)) != 0 &&
-            (flags & D3DXMESHOPT_IGNOREVERTS) == 0;
+        const bool renumber = (flags & (D3DXMESHOPT_COMPACT | D3DXMESHOPT_VERTEXCACHE)) != 0 &&
+                              (flags & D3DXMESHOPT_IGNOREVERTS) == 0;
         if (renumber)
         {
             for (DWORD f : faceOrder)
@@ -403,7 +403,8 @@ public:
         std::vector<uint8_t> oldIndices = m_indices;
         const std::vector<DWORD> oldAttributes = m_attributes;
         const bool was32 = Is32();
-        auto oldIndex = [&](size_t i) {
+        auto oldIndex = [&](size_t i)
+        {
             if (was32)
             {
                 uint32_t v;
@@ -420,7 +421,8 @@ public:
         {
             const DWORD src = faceOrder[f];
             for (int k = 0; k < 3; ++k)
-                SetIndex(size_t(f) * 3 + size_t(k), newIndex[oldIndex(size_t(src) * 3 + size_t(k))]);
+                SetIndex(size_t(f) * 3 + size_t(k),
+                         newIndex[oldIndex(size_t(src) * 3 + size_t(k))]);
             m_attributes[f] = oldAttributes[src];
         }
         if (flags & D3DXMESHOPT_ATTRSORT)
@@ -636,8 +638,8 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVI
     std::vector<uint8_t> bytes;
     if (!qv::ReadWholeFile(filename, bytes))
         return D3DERR_NOTFOUND;
-    return D3DXLoadMeshFromXInMemory(bytes.data(), DWORD(bytes.size()), options, device,
-                                     adjacency, materials, effectInstances, numMaterials, mesh);
+    return D3DXLoadMeshFromXInMemory(bytes.data(), DWORD(bytes.size()), options, device, adjacency,
+                                     materials, effectInstances, numMaterials, mesh);
 }
 
 namespace qv::test

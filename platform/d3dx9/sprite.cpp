@@ -25,9 +25,9 @@ struct Quad
 
 // The device state a batch changes, saved at Begin and put back at End.
 const D3DRENDERSTATETYPE kRenderStates[] = {
-    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,    D3DRS_DESTBLEND,  D3DRS_BLENDOP,
-    D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAREF,    D3DRS_ALPHAFUNC,  D3DRS_CULLMODE,
-    D3DRS_LIGHTING,         D3DRS_ZENABLE,     D3DRS_ZWRITEENABLE, D3DRS_FOGENABLE,
+    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,       D3DRS_DESTBLEND,    D3DRS_BLENDOP,
+    D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAREF,       D3DRS_ALPHAFUNC,    D3DRS_CULLMODE,
+    D3DRS_LIGHTING,         D3DRS_ZENABLE,        D3DRS_ZWRITEENABLE, D3DRS_FOGENABLE,
     D3DRS_FILLMODE,         D3DRS_SPECULARENABLE,
 };
 struct StageState
@@ -37,16 +37,11 @@ struct StageState
     DWORD value;
 };
 const StageState kStageStates[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},
-    {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-    {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_TEXCOORDINDEX, 0},
-    {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
-    {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+    {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_TEXCOORDINDEX, 0},         {0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
+    {1, D3DTSS_COLOROP, D3DTOP_DISABLE},  {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 struct SamplerState
 {
@@ -118,15 +113,16 @@ public:
     }
 
     HRESULT Draw(LPDIRECT3DTEXTURE9 texture, const RECT* sourceRect, const D3DXVECTOR2* scaling,
-                 const D3DXVECTOR2* rotationCenter, FLOAT rotation,
-                 const D3DXVECTOR2* translation, D3DCOLOR color) override
+                 const D3DXVECTOR2* rotationCenter, FLOAT rotation, const D3DXVECTOR2* translation,
+                 D3DCOLOR color) override
     {
         const float sx = scaling ? scaling->x : 1, sy = scaling ? scaling->y : 1;
         const float rx = rotationCenter ? rotationCenter->x : 0;
         const float ry = rotationCenter ? rotationCenter->y : 0;
         const float tx = translation ? translation->x : 0, ty = translation ? translation->y : 0;
         const float c = std::cos(rotation), s = std::sin(rotation);
-        // Scale, then turn about the centre (row vectors: x' = x c - y s, y' = x s + y c), then move.
+        // Scale, then turn about the centre (row vectors: x' = x c - y s, y' = x s + y c), then
+        // move.
         D3DXMATRIX local;
         D3DXMatrixIdentity(&local);
         local._11 = sx * c;
@@ -263,10 +259,20 @@ private:
 
     void SetBatchState()
     {
-        const DWORD values[] = {TRUE,  D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD,
-                                TRUE,  0,                 D3DCMP_GREATER,       D3DCULL_NONE,
-                                FALSE, D3DZB_FALSE,       FALSE,                FALSE,
-                                D3DFILL_SOLID, FALSE};
+        const DWORD values[] = {TRUE,
+                                D3DBLEND_SRCALPHA,
+                                D3DBLEND_INVSRCALPHA,
+                                D3DBLENDOP_ADD,
+                                TRUE,
+                                0,
+                                D3DCMP_GREATER,
+                                D3DCULL_NONE,
+                                FALSE,
+                                D3DZB_FALSE,
+                                FALSE,
+                                FALSE,
+                                D3DFILL_SOLID,
+                                FALSE};
         static_assert(std::size(values) == std::size(kRenderStates));
         for (size_t i = 0; i < std::size(kRenderStates); ++i)
             m_device->SetRenderState(kRenderStates[i], values[i]);

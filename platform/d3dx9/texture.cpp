@@ -68,10 +68,9 @@ qv::Image HalfSize(const qv::Image& src)
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
             const int y0 = std::min(y * 2, src.height - 1),
                       y1 = std::min(y * 2 + 1, src.height - 1);
-            const uint32_t t[4] = {src.argb[size_t(y0) * src.width + x0],
-                                   src.argb[size_t(y0) * src.width + x1],
-                                   src.argb[size_t(y1) * src.width + x0],
-                                   src.argb[size_t(y1) * src.width + x1]};
+            const uint32_t t[4] = {
+                src.argb[size_t(y0) * src.width + x0], src.argb[size_t(y0) * src.width + x1],
+                src.argb[size_t(y1) * src.width + x0], src.argb[size_t(y1) * src.width + x1]};
             uint32_t result = 0;
             for (int shift = 0; shift < 32; shift += 8)
             {
@@ -140,13 +139,10 @@ HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info)
     return D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), info);
 }
 
-HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID data,
-                                                   UINT size, UINT width, UINT height,
-                                                   UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                                   D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                                   D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                                   PALETTEENTRY* palette,
-                                                   LPDIRECT3DTEXTURE9* texture)
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
+    LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, UINT width, UINT height, UINT mipLevels,
+    DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+    D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette, LPDIRECT3DTEXTURE9* texture)
 {
     if (texture)
         *texture = nullptr;
@@ -168,8 +164,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPC
 
     const UINT full = FullChain(w, h);
     UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? full
-                  : mipLevels == D3DX_FROM_FILE                  ? 1
-                                                                 : std::min(mipLevels, full);
+                  : mipLevels == D3DX_FROM_FILE                 ? 1
+                                                                : std::min(mipLevels, full);
     const bool opaque = format == D3DFMT_X8R8G8B8;
     const D3DFORMAT texFormat = opaque ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
 
@@ -219,6 +215,6 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file,
                                           LPDIRECT3DTEXTURE9* texture)
 {
     return D3DXCreateTextureFromFileExA(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
-                                        D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
+                                        0, nullptr, nullptr, texture);
 }
