@@ -6,6 +6,7 @@
 //   floating messages, application object, 2D kit.
 #include "app/gameapp.h"
 #include "editor/editor.h"
+#include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -23,3 +24,4 @@ CSound g_sound;
 CEditor g_editor;
 CBlockField g_blockField;
 CGameApp g_app;
+CFont g_font;

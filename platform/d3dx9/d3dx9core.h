@@ -52,9 +52,10 @@ HRESULT WINAPI D3DXCreateBuffer(DWORD numBytes, LPD3DXBUFFER* buffer);
 
 // Screen-space textured quads, queued between Begin and End and drawn in the order given, one
 // device draw per run of quads with the same texture. Unless D3DXSPRITE_DONOTMODIFY_RENDERSTATE
-// is given, a batch draws alpha-blended (source alpha, inverse source alpha), texture modulated
-// by the colour, without depth test or lighting; the device state is put back at End unless
-// D3DXSPRITE_DONOTSAVESTATE is given.
+// is given, a batch draws the texture modulated by the colour, fully transparent texels left out
+// (alpha test), without depth test, lighting or culling; with D3DXSPRITE_ALPHABLEND it blends by
+// source alpha and inverse source alpha, without it the device's own blending stays in force.
+// The device state is put back at End unless D3DXSPRITE_DONOTSAVESTATE is given.
 struct ID3DXSprite : IUnknown
 {
     virtual HRESULT GetDevice(LPDIRECT3DDEVICE9* device) = 0;

@@ -187,6 +187,10 @@ public:
                 m_device->SetIndices(m_ib);
                 hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, r.VertexStart,
                                                     r.VertexCount, r.FaceStart * 3, r.FaceCount);
+                // The device would keep the buffers alive while bound; a device mesh that is
+                // released before a reset must leave nothing of the default pool behind.
+                m_device->SetStreamSource(0, nullptr, 0, 0);
+                m_device->SetIndices(nullptr);
             }
             else
                 hr = m_device->DrawIndexedPrimitiveUP(

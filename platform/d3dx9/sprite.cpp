@@ -274,7 +274,9 @@ private:
                                 D3DFILL_SOLID,
                                 FALSE};
         static_assert(std::size(values) == std::size(kRenderStates));
-        for (size_t i = 0; i < std::size(kRenderStates); ++i)
+        // The first four are the blending, which only D3DXSPRITE_ALPHABLEND sets.
+        const size_t first = (m_flags & D3DXSPRITE_ALPHABLEND) ? 0 : 4;
+        for (size_t i = first; i < std::size(kRenderStates); ++i)
             m_device->SetRenderState(kRenderStates[i], values[i]);
         for (const StageState& s : kStageStates)
             m_device->SetTextureStageState(s.stage, s.type, s.value);

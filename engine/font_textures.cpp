@@ -1,0 +1,314 @@
+#include <cassert>
+#include <cstdio>
+
+#include "app/gameapp.h"
+#include "engine/font.h"
+#include "platform/win32/win32.h"
+
+CFont::CFont()
+    : sprite(nullptr), sliderLength(310), day(true), waveScaleA(0.8f), waveScaleB(1.2f),
+      waveDirA(1), waveDirB(-1), waveMax(1.2f), waveMin(0.8f), waveSpeed(0.9f), pulse(1),
+      pulseDir(1), pulseMax(1.2f), pulseSpeed(0.1f), xOffset(15), xOffsetSpeed(5), xOffsetDir(-1),
+      xOffsetMax(15), yOffset(4), yOffsetSpeed(5), yOffsetDir(1), yOffsetMax(8), alpha(256),
+      alphaMin(150), alphaSpeed(300), alphaDir(1), cursorPulse(1), cursorPulseDir(1),
+      cursorPulseActive(false)
+{
+    int count;
+    IDirect3DTexture9*** fields = TextureFields(count);
+    for (int i = 0; i < count; ++i)
+        *fields[i] = nullptr;
+}
+
+CFont::~CFont() = default;
+
+// Every one of the 95 texture fields, in the order of the table.
+IDirect3DTexture9*** CFont::TextureFields(int& count)
+{
+    static thread_local IDirect3DTexture9** fields[95];
+    int n = 0;
+    auto add = [&](IDirect3DTexture9*& field) { fields[n++] = &field; };
+    for (IDirect3DTexture9** f :
+         {&loadingBackground, &loadingProgressBar, &loadingSky, &fontTexture, &scrollBar,
+          &scrollKnob, &panel, &secondPanel, &cursor, &shadow, &menuSky, &fieldBackground, &pointer,
+          &cloud, &secondCloud, &productLogo, &batteryIcon, &snail, &blade})
+        add(*f);
+    for (auto& set : levelPages)
+        for (auto& page : set)
+            add(page);
+    for (IDirect3DTexture9** f : {&energy, &editionLogo, &publisherLogo, &developerLogo, &listPanel,
+                                  &secondListPanel, &panelBack, &base, &secondBase, &radar})
+        add(*f);
+    for (auto& t : planes)
+        add(t);
+    for (IDirect3DTexture9** f : {&airplane, &cabin, &water, &pb, &pad, &lock, &ball, &secondBall})
+        add(*f);
+    for (auto& t : sprites)
+        add(t);
+    for (auto& t : buttons)
+        add(t);
+    for (auto& t : skies)
+        add(t);
+    for (auto& t : linkPictures)
+        add(t);
+    for (auto& t : splashPictures)
+        add(t);
+    assert(n == 95);
+    count = n;
+    return fields;
+}
+
+void CFont::ReleaseTextures()
+{
+    SAFE_RELEASE(sprite);
+    int count;
+    IDirect3DTexture9*** fields = TextureFields(count);
+    for (int i = 0; i < count; ++i)
+        SAFE_RELEASE(*fields[i]);
+}
+
+namespace
+{
+
+IDirect3DTexture9* LoadTexture(const char* file, D3DCOLOR key = 0xFF000000,
+                               D3DXIMAGE_INFO* info = nullptr)
+{
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(D3DXCreateTextureFromFileExA(
+            g_app.device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+            D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, key, info, nullptr, &texture)))
+        SAFE_RELEASE(texture);
+    return texture;
+}
+
+// An optional texture: a failure shows its box (empty caption) and loading goes on.
+void Optional(IDirect3DTexture9*& field, const char* file, const char* text)
+{
+    field = LoadTexture(file);
+    if (!field)
+        MessageBoxA(g_app.mainWindow, text, "", MB_OK);
+}
+
+// A required texture: a failure shows its box and ends the load.
+bool Required(IDirect3DTexture9*& field, const char* file, const char* text, const char* caption)
+{
+    field = LoadTexture(file);
+    if (field)
+        return true;
+    MessageBoxA(g_app.mainWindow, text, caption, MB_OK);
+    return false;
+}
+
+// The loading screen between the stages, where the application provides one.
+template <typename App> void ShowProgress(App& app, CFont& font, int progress)
+{
+    if constexpr (requires {
+                      app.ShowLoadingScreen(font.sprite, font.loadingBackground,
+                                            font.loadingProgressBar, font.loadingSky,
+                                            font.developerLogo, font.publisherLogo, progress, 255);
+                  })
+        app.ShowLoadingScreen(font.sprite, font.loadingBackground, font.loadingProgressBar,
+                              font.loadingSky, font.developerLogo, font.publisherLogo, progress,
+                              255);
+}
+
+} // namespace
+
+bool CFont::LoadTextures(bool first)
+{
+    // 1. The sprite interface.
+    if (FAILED(D3DXCreateSprite(g_app.device, &sprite)))
+    {
+        sprite = nullptr;
+        MessageBoxA(g_app.mainWindow, "Font: Can't create sprite", "", MB_OK);
+    }
+
+    // 2. The loading screen's pictures and the font.
+    Optional(loadingBackground, "graphics\\textures\\load.png", "Font: Can't create english font");
+    Optional(loadingProgressBar, "graphics\\textures\\load_pb.png",
+             "Font: Can't create english font");
+    Optional(developerLogo, "graphics\\textures\\VandrakeStudio.png",
+             "Font: Can't create texture from file");
+    Optional(publisherLogo, "graphics\\textures\\Tandrel.png",
+             "Font: Can't create texture from file");
+    Optional(fontTexture, "graphics\\textures\\font.png", "Font: Can't create english font");
+    Optional(loadingSky, "graphics\\textures\\load_sky.jpg",
+             "Font: Can't create texture from file");
+
+    // 3. The splash pictures, on the first load only.
+    if (first)
+    {
+        D3DXIMAGE_INFO info1 = {}, info2 = {};
+        splashPictures[0] = LoadTexture("fsdata\\splash1.jpg", 0xFF000000, &info1);
+        splashPictures[1] = LoadTexture("fsdata\\splash2.jpg", 0xFF000000, &info2);
+        if (!splashPictures[0])
+            info1 = D3DXIMAGE_INFO{};
+        if (!splashPictures[1])
+            info2 = D3DXIMAGE_INFO{};
+        const float w = float(g_app.displayMode.Width), h = float(g_app.displayMode.Height);
+        ShowSplashScreens(w != 0 ? w / 1024 : 1, h != 0 ? h / 768 : 1, info1, info2);
+    }
+
+    // 4. The picture-link pictures, silently.
+    linkPictures[0] = LoadTexture("fsdata\\logo_a.png", 0xFF111111);
+    linkPictures[1] = LoadTexture("fsdata\\logo_na.png", 0xFF111111);
+
+    // 5. Day or night by the local hour.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    day = now.wHour >= 6 && now.wHour < 18;
+    const char* set = day ? "graphics\\textures\\day\\" : "graphics\\textures\\night\\";
+    char path[MAX_PATH];
+    auto inSet = [&](const char* name)
+    {
+        snprintf(path, sizeof path, "%s%s", set, name);
+        return path;
+    };
+
+    // 6. The day or night pictures; the blade is required.
+    Optional(menuSky, inSet("menu_sky.jpg"), "Font: Can't create menu_sky");
+    Optional(fieldBackground, inSet("back_field.jpg"), "Font: Can't create back_field");
+    Optional(cloud, inSet("cloud.png"), "Font: Can't create cloud");
+    Optional(secondCloud, inSet("cloud_1.png"), "Font: Can't create cloud_1");
+    Optional(productLogo, inSet("Quorvex2.png"), "Font: Can't create quorvex_logo");
+    Optional(panelBack, inSet("panel_back.png"), "Font: Can't create texture from file");
+    if (!Required(blade, inSet("blade.png"), "Can't create texture from file (blade)", "Error"))
+        return false;
+    Optional(panel, day ? "graphics\\textures\\panel.png" : "graphics\\textures\\panel_1.png",
+             "Font: Can't create texture from file");
+    Optional(secondPanel, day ? "graphics\\textures\\panel_1.png" : "graphics\\textures\\panel.png",
+             "Font: Can't create texture from file");
+    Optional(listPanel, day ? "graphics\\textures\\LPanel.png" : "graphics\\textures\\LPanel_1.png",
+             "Font: Can't create texture from file");
+    Optional(secondListPanel,
+             day ? "graphics\\textures\\LPanel_1.png" : "graphics\\textures\\LPanel.png",
+             "Font: Can't create texture from file");
+
+    // 7.
+    ShowProgress(g_app, *this, 1);
+
+    // 8.
+    Optional(batteryIcon, "graphics\\textures\\battery_icon.png",
+             "Font: Can't create texture (battery icon)");
+    if (g_app.english)
+        Optional(editionLogo, "graphics\\textures\\Vantor.png",
+                 "Font: Can't create texture from file");
+    Optional(energy, "graphics\\textures\\energy.png", "Font: Can't create texture from file");
+    Optional(pointer, "graphics\\textures\\pointer.png", "Font: Can't create pointer");
+    char file[MAX_PATH], text[128];
+    for (int i = 0; i < 4; ++i)
+    {
+        snprintf(file, sizeof file, "graphics\\textures\\background\\%d.jpg", i + 1);
+        snprintf(text, sizeof text, "Font: Can't create background texture %d", i + 1);
+        Optional(skies[i], file, text);
+    }
+    auto skyBg = [&](int n)
+    {
+        snprintf(file, sizeof file, "graphics\\textures\\background\\bg_%d.jpg", n);
+        snprintf(text, sizeof text, "Font: Can't create background texture bg_%d", n);
+        Optional(skies[3 + n], file, text);
+    };
+    skyBg(1);
+    skyBg(2);
+
+    // 9.
+    ShowProgress(g_app, *this, 2);
+
+    // 10.
+    for (int n = 3; n <= 9; ++n)
+        skyBg(n);
+    const char* kPlain = "Font: Can't create texture from file";
+    Optional(scrollBar, "graphics\\textures\\scrollbar.png", kPlain);
+    Optional(scrollKnob, "graphics\\textures\\scroll_pointer.png", kPlain);
+    Optional(airplane, "graphics\\textures\\airplane.jpg", kPlain);
+    Optional(cabin, "graphics\\textures\\cabin.jpg", kPlain);
+    Optional(water, "graphics\\textures\\water.jpg", kPlain);
+    Optional(pb, "graphics\\textures\\pb.jpg", kPlain);
+    Optional(pad, "graphics\\textures\\pad.jpg", kPlain);
+    Optional(lock, "graphics\\textures\\lock.png", kPlain);
+    Optional(cursor, "graphics\\textures\\cursor.png", kPlain);
+    Optional(shadow, "graphics\\textures\\shadow.png", "Font: Can't create shadow");
+    const bool present[FONT_LEVEL_SETS] = {true, g_app.hasLevelSet2, g_app.hasLevelSet3,
+                                           g_app.hasLevelSet4};
+    for (int s = 0; s < FONT_LEVEL_SETS; ++s)
+    {
+        if (!present[s])
+            continue;
+        for (int p = 0; p < FONT_LEVEL_PAGES; ++p)
+        {
+            snprintf(file, sizeof file, "LevelPack_%d\\levels\\levels_%d.jpg", s + 1, p + 1);
+            Optional(levelPages[s][p], file, kPlain);
+        }
+    }
+
+    // 11.
+    ShowProgress(g_app, *this, 3);
+
+    // 12.
+    Optional(base, "graphics\\textures\\base.jpg", "Font: Can't create base texture from file");
+    Optional(secondBase, "graphics\\textures\\base_1.jpg",
+             "Font: Can't create base texture from file");
+    Optional(radar, "graphics\\textures\\radar.jpg", "Font: Can't create base texture from file");
+    for (int i = 0; i < FONT_PLANES; ++i)
+    {
+        if (i == 0)
+            snprintf(file, sizeof file, "graphics//textures//plane//plane.jpg");
+        else
+            snprintf(file, sizeof file, "graphics//textures//plane//plane_%d.jpg", i);
+        planes[i] = LoadTexture(file);
+        if (!planes[i])
+            MessageBoxA(g_app.mainWindow, "Could't create texture from file", "Quorvex 2", MB_OK);
+    }
+
+    // 13. Required pictures.
+    if (!Required(ball, "graphics//textures//ball.jpg", "Could not find the ball texture",
+                  "Quorvex 2") ||
+        !Required(secondBall, "graphics//textures//ball_1.jpg", "Could not find the ball texture",
+                  "Quorvex 2") ||
+        !Required(sprites[0], "graphics//textures//sprite.png",
+                  "Can't create texture from file (0)", "Error") ||
+        !Required(sprites[1], "graphics//textures//sprite_1.png",
+                  "Can't create texture from file (1)", "Error") ||
+        !Required(sprites[2], "graphics//textures//sprite_2.png",
+                  "Can't create texture from file (2)", "Error") ||
+        !Required(buttons[0], "graphics//textures//bt_1.jpg",
+                  "Can't create texture from file (bt_1)", "Error") ||
+        !Required(buttons[1], "graphics//textures//bt_2.jpg",
+                  "Can't create texture from file (bt_2)", "Error") ||
+        !Required(snail, "graphics//textures//snail.png", "Can't create texture from file (snail)",
+                  "Error"))
+        return false;
+
+    // 14.
+    sliderLength = 310;
+    return true;
+}
+
+void SetTextureScale(float scale, D3DXMATRIX* matrix)
+{
+    matrix->_11 = scale;
+    matrix->_22 = scale;
+    g_app.device->SetTransform(D3DTS_TEXTURE0, matrix);
+}
+
+void ScrollTexture(D3DXMATRIX* matrix, float speedU, float speedV, float ignored, float dt)
+{
+    matrix->_31 += speedU * dt;
+    matrix->_32 += speedV * dt;
+    g_app.device->SetTransform(D3DTS_TEXTURE0, matrix);
+}
+
+void SetTextureCellXY(float scaleX, float scaleY, int column, int row)
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    m._11 = scaleX;
+    m._22 = scaleY;
+    m._31 = float(column) * scaleX;
+    m._32 = float(row) * scaleY;
+    g_app.device->SetTransform(D3DTS_TEXTURE0, &m);
+}
+
+void SetTextureCell(float scale, int column, int row)
+{
+    SetTextureCellXY(scale, scale, column, row);
+}
