@@ -244,7 +244,7 @@ void Ribbed(Mesh& m, V3 h, int n, bool vertical)
 
 void Pillow(Mesh& m, V3 h)
 {
-    RoundBox(m, h, std::min({h.x, h.y, h.z}) * 0.8f);
+    RoundBox(m, h, std::min({h.x, h.y, h.z}) * 0.55f);
 }
 
 void DomeTop(Mesh& m, V3 h)

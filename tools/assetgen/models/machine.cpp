@@ -524,10 +524,11 @@ Mesh Bomb()
 
 Mesh Line()
 {
-    // a glowing strip 126 long: a ribbon in the xy plane crossed by one in the xz plane
+    // a glowing strip 63 long (the code scales it to the span it covers): a ribbon in the xy plane
+    // crossed by one in the xz plane
     Mesh m;
-    Card(m, 63, 1.0f);
-    Card(m, 63, 1.0f, RotX(kPi / 2));
+    Card(m, 31.5f, 1.0f);
+    Card(m, 31.5f, 1.0f, RotX(kPi / 2));
     return m;
 }
 
