@@ -54,6 +54,37 @@ float Fbm(float x, float y, uint32_t seed, int octaves, float persistence, int p
     return sum / norm;
 }
 
+float GradientNoise(float x, float y, uint32_t seed, int period)
+{
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    auto fade = [](float t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    auto dot = [&](int i, int j, float dx, float dy)
+    {
+        float a = Hash2(Wrap(i, period), Wrap(j, period), seed) * 6.2831853f;
+        return std::cos(a) * dx + std::sin(a) * dy;
+    };
+    float u = fade(fx), v = fade(fy);
+    float a = dot(x0, y0, fx, fy), b = dot(x0 + 1, y0, fx - 1, fy);
+    float c = dot(x0, y0 + 1, fx, fy - 1), d = dot(x0 + 1, y0 + 1, fx - 1, fy - 1);
+    float n = (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+    return std::clamp(0.5f + n * 0.75f, 0.0f, 1.0f);
+}
+
+float GradientFbm(float x, float y, uint32_t seed, int octaves, float persistence, int period)
+{
+    float sum = 0, amp = 1, norm = 0, freq = 1;
+    for (int i = 0; i < octaves; ++i)
+    {
+        sum += amp * GradientNoise(x * freq, y * freq, seed + uint32_t(i) * 977u,
+                                   period > 0 ? int(period * freq) : 0);
+        norm += amp;
+        amp *= persistence;
+        freq *= 2;
+    }
+    return sum / norm;
+}
+
 float Cellular(float x, float y, uint32_t seed, int period)
 {
     int cx = int(std::floor(x)), cy = int(std::floor(y));

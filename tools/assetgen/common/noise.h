@@ -39,6 +39,11 @@ float ValueNoise(float x, float y, uint32_t seed, int period = 0);
 // Fractal sum of octaves, roughly 0..1. Tiles when period > 0 (period of the first octave).
 float Fbm(float x, float y, uint32_t seed, int octaves, float persistence = 0.5f, int period = 0);
 
+// Gradient (Perlin-style) noise, roughly 0..1 with 0.5 on average; smoother than value noise.
+float GradientNoise(float x, float y, uint32_t seed, int period = 0);
+float GradientFbm(float x, float y, uint32_t seed, int octaves, float persistence = 0.5f,
+                  int period = 0);
+
 // Cellular (Worley) distance to the nearest feature point, about 0..1; tiles with period.
 float Cellular(float x, float y, uint32_t seed, int period = 0);
 

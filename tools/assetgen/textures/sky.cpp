@@ -185,8 +185,9 @@ Image SkyPicture(int w, int h, const SkyLook& s, bool panorama)
     const float vScale = panorama ? 4.0f : 8.0f;
     auto density = [&](float u, float v)
     {
-        float n = Fbm(u, v, s.seed, 6, 0.5f, period);
-        return Smooth(1 - s.cover, 1 - s.cover + 0.25f, n);
+        // Gradient noise has less spread than value noise: stretched around its middle.
+        float n = 0.5f + (GradientFbm(u, v, s.seed, 6, 0.55f, period) - 0.5f) * 1.8f;
+        return Smooth(1 - s.cover - 0.05f, 1 - s.cover + 0.45f, n);
     };
     Fill(img,
          [&](int x, int y)
@@ -207,10 +208,10 @@ Image SkyPicture(int w, int h, const SkyLook& s, bool panorama)
                  // Continuous across the panorama's wrap (gx jumps from +0.5 to -0.5 there).
                  float lx = -std::sin(gx * 2 * kPi) * 0.3f, ly = -gy,
                        ll = std::max(1e-3f, std::hypot(lx, ly));
-                 float toward = density(u + lx / ll * 0.08f, v + ly / ll * 0.08f);
-                 float n2 = Fbm(u * 2 + 3, v * 2, s.seed + 7, 3, 0.5f, period * 2);
+                 float toward = density(u + lx / ll * 0.22f, v + ly / ll * 0.22f);
+                 float n2 = GradientFbm(u * 2 + 3, v * 2, s.seed + 7, 3, 0.5f, period * 2);
                  float light =
-                     std::clamp(0.55f + (dens - toward) * 2.0f + (n2 - 0.5f) * 0.5f, 0.0f, 1.0f);
+                     std::clamp(0.6f + (dens - toward) * 1.3f + (n2 - 0.5f) * 0.9f, 0.0f, 1.0f);
                  Rgba cc = Mix(s.cloudShade, s.cloud, light);
                  c = Mix(c, cc, dens * 0.92f);
              }
