@@ -127,8 +127,11 @@ HRESULT CDevice9::Reset(D3DPRESENT_PARAMETERS* params)
     ReleaseRefs(m_state);
     if (m_core->liveDefault > 0)
     {
-        std::fprintf(stderr, "d3d9: Reset with %d default-pool resources or state blocks alive\n",
-                     m_core->liveDefault);
+        const int* k = m_core->liveByKind;
+        std::fprintf(stderr,
+                     "d3d9: Reset refused: alive are %d default-pool textures, %d vertex buffers, "
+                     "%d index buffers, %d surfaces and %d state blocks\n",
+                     k[0], k[1], k[2], k[3], k[4]);
         m_lost = true;
         return D3DERR_INVALIDCALL;
     }
@@ -767,13 +770,13 @@ HRESULT CDevice9::GetPixelShader(IDirect3DPixelShader9** shader)
 
 CStateBlock9::CStateBlock9(CDevice9* device) : m_core(device->m_core), m_device(device)
 {
-    ++m_core->liveDefault;
+    m_core->Track(4, +1);
 }
 
 CStateBlock9::~CStateBlock9()
 {
     ReleaseRefs(m_state);
-    --m_core->liveDefault;
+    m_core->Track(4, -1);
 }
 
 HRESULT CStateBlock9::GetDevice(IDirect3DDevice9** device)

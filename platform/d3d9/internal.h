@@ -94,6 +94,14 @@ struct SResourceCore
     std::shared_ptr<CBackend> backend;
     CDevice9* device = nullptr; // cleared when the device goes
     int liveDefault = 0;        // default-pool resources and state blocks alive
+    // The same by kind, for the message when Reset refuses: textures, vertex buffers, index
+    // buffers, surfaces, state blocks.
+    int liveByKind[5] = {};
+    void Track(int kind, int delta)
+    {
+        liveDefault += delta;
+        liveByKind[kind] += delta;
+    }
 };
 
 class CTexture9 : public IDirect3DTexture9

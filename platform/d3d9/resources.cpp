@@ -130,10 +130,11 @@ uint32_t TexelToArgb(D3DFORMAT f, const BYTE* p)
     }
 }
 
-static void TrackDefault(const std::shared_ptr<SResourceCore>& core, D3DPOOL pool, int delta)
+static void TrackDefault(const std::shared_ptr<SResourceCore>& core, int kind, D3DPOOL pool,
+                         int delta)
 {
     if (pool == D3DPOOL_DEFAULT)
-        core->liveDefault += delta;
+        core->Track(kind, delta);
 }
 
 // ---- textures
@@ -157,12 +158,12 @@ CTexture9::CTexture9(std::shared_ptr<SResourceCore> core, CDevice9* device, UINT
         l.bits.assign((size_t)l.pitch * l.height, 0);
         m_levels.push_back(std::move(l));
     }
-    TrackDefault(m_core, m_pool, +1);
+    TrackDefault(m_core, 0, m_pool, +1);
 }
 
 CTexture9::~CTexture9()
 {
-    TrackDefault(m_core, m_pool, -1);
+    TrackDefault(m_core, 0, m_pool, -1);
     if (m_core->backend)
         m_core->backend->ForgetTexture(this);
 }
@@ -260,7 +261,7 @@ CSurface9::CSurface9(std::shared_ptr<SResourceCore> core, CDevice9* device, CTex
     if (m_texture)
         m_texture->AddRef();
     else
-        ++m_core->liveDefault; // the back buffer counts against Reset like a default resource
+        m_core->Track(3, +1); // the back buffer counts against Reset like a default resource
 }
 
 CSurface9::~CSurface9()
@@ -268,7 +269,7 @@ CSurface9::~CSurface9()
     if (m_texture)
         m_texture->Release();
     else
-        --m_core->liveDefault;
+        m_core->Track(3, -1);
 }
 
 HRESULT CSurface9::GetDevice(IDirect3DDevice9** device)
@@ -331,12 +332,12 @@ CVertexBuffer9::CVertexBuffer9(std::shared_ptr<SResourceCore> core, CDevice9* de
     : m_core(std::move(core)), m_device(device), m_usage(usage), m_fvf(fvf), m_pool(pool)
 {
     m_data.bytes.assign(length, 0);
-    TrackDefault(m_core, m_pool, +1);
+    TrackDefault(m_core, 1, m_pool, +1);
 }
 
 CVertexBuffer9::~CVertexBuffer9()
 {
-    TrackDefault(m_core, m_pool, -1);
+    TrackDefault(m_core, 1, m_pool, -1);
     if (m_core->backend)
         m_core->backend->ForgetBuffer(&m_data);
 }
@@ -368,12 +369,12 @@ CIndexBuffer9::CIndexBuffer9(std::shared_ptr<SResourceCore> core, CDevice9* devi
     : m_core(std::move(core)), m_device(device), m_usage(usage), m_format(format), m_pool(pool)
 {
     m_data.bytes.assign(length, 0);
-    TrackDefault(m_core, m_pool, +1);
+    TrackDefault(m_core, 2, m_pool, +1);
 }
 
 CIndexBuffer9::~CIndexBuffer9()
 {
-    TrackDefault(m_core, m_pool, -1);
+    TrackDefault(m_core, 2, m_pool, -1);
     if (m_core->backend)
         m_core->backend->ForgetBuffer(&m_data);
 }
