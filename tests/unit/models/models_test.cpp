@@ -1,8 +1,12 @@
 // The generated .x models: every file the game loads exists, parses, has the subsets its drawing
 // code uses, faces that point the way their normals do, UVs inside one atlas cell, and block
 // models whose extents after each type's rotation equal the type's size.
+#include "app/gameapp.h"
 #include "block_types.h"
+#include "engine/meshlist.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/xfile.h"
+#include "platform/win32/test_api.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -340,6 +345,81 @@ TEST(Models, SkyFacesPointInwards)
             EXPECT_LT(p.x * n.x + p.y * n.y + p.z * n.z, 0) << f;
         }
     }
+}
+
+// The owners' loads as the game makes them: Windows paths from the game folder into mesh lists
+// on the null device; every drawn subset is one run of faces after the optimisation and draws.
+TEST(Models, LoadThroughTheGamesMeshListsWithTheirSubsets)
+{
+    qv::test::UseNullDevice(true);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.Windowed = TRUE;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.BackBufferWidth = 640;
+    pp.BackBufferHeight = 480;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    IDirect3DDevice9* dev = nullptr;
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
+        D3D_OK);
+    IDirect3DDevice9* saved = g_app.device;
+    g_app.device = dev;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(QV_GAME_DIR), 0);
+
+    std::vector<ModelUse> uses;
+    std::map<int, int> blockSubsets;
+    for (const auto& t : kBlockTypes)
+        blockSubsets[t.mesh] = std::max(blockSubsets[t.mesh], t.subsets);
+    for (int id = 0; id < 100; ++id)
+        uses.push_back({BlockFile(id), Range(std::max(blockSubsets[id], id == 15 ? 2 : 1))});
+    for (const auto& u : OtherModels())
+        uses.push_back(u);
+    CMeshList list;
+    for (const auto& use : uses)
+    {
+        std::string path = "graphics\\models\\" + use.file;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        EXPECT_TRUE(list.Load(path.c_str())) << path;
+    }
+    EXPECT_TRUE(list.RestoreDevice());
+    qv::test::RecordMeshDraws(true);
+    for (size_t id = 0; id < uses.size(); ++id)
+    {
+        SCOPED_TRACE(uses[id].file);
+        CMeshObject* m = list.Find(static_cast<int>(id));
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->systemMesh, nullptr);
+        EXPECT_GE(m->materialCount, uses[id].subsets.size());
+        DWORD n = 0;
+        ASSERT_EQ(m->systemMesh->GetAttributeTable(nullptr, &n), D3D_OK);
+        std::vector<D3DXATTRIBUTERANGE> table(n);
+        ASSERT_EQ(m->systemMesh->GetAttributeTable(table.data(), &n), D3D_OK);
+        for (int s : uses[id].subsets)
+        {
+            DWORD faces = 0;
+            for (const auto& r : table)
+                if (r.AttribId == static_cast<DWORD>(s))
+                    faces += r.FaceCount;
+            EXPECT_GT(faces, 0u) << "subset " << s;
+            list.DrawSubset(static_cast<int>(id), s);
+            auto draws = qv::test::TakeMeshDraws();
+            ASSERT_EQ(draws.size(), 1u) << "subset " << s;
+            EXPECT_EQ(draws[0].faces, faces) << "subset " << s;
+        }
+    }
+    qv::test::RecordMeshDraws(false);
+    list.DestroyAll();
+    ASSERT_EQ(chdir(cwd), 0);
+    g_app.device = saved;
+    dev->Release();
+    d3d->Release();
 }
 
 } // namespace
