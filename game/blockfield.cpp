@@ -56,6 +56,7 @@ void CBlockField::Clear()
 
 bool CBlockField::Release()
 {
+    meshList.DestroyAll();
     if (blocks)
     {
         blocks->DeleteAll();

@@ -2,6 +2,7 @@
 // and the counters the level flow reads.
 #pragma once
 
+#include "engine/meshlist.h"
 #include "engine/ptrlist.h"
 #include "game/block.h"
 
@@ -24,6 +25,8 @@ public:
     void UpdateFalling(float dt);
     void RemoveDestroyedBlock();
     void RestoreMaterials();
+    // The 100 block models, once at start-up; a failure shows its message and gives false.
+    bool LoadMeshes();
     // The editor's view of a block's type: its mesh id (-1 without an entry) and turn, stored
     // nowhere; type 15 sets two subsets, mesh 14 spins about x by dt x its animation speed.
     int GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt);
@@ -45,6 +48,7 @@ public:
     INT destroyedCount;
     D3DXMATRIX textureScroll;
     float scrollSpeedU, scrollSpeedV, scrollSpeedW;
+    CMeshList meshList;
     BYTE grid[GRID_CELLS];
     CPtrList* blocks;
     INT blockCount;
