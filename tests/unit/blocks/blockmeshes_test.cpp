@@ -2,8 +2,10 @@
 #include "app/gameapp.h"
 #include "game/blockfield.h"
 #include "game/blocktypes.h"
+#include "game/levelfile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
+#include "unit/blocks/linklog.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,40 @@ TEST_F(BlockMeshes, AMissingModelStopsTheLoad)
     EXPECT_EQ(boxes[0].text, "Could't load the block meshes");
     EXPECT_EQ(boxes[0].caption, "Quorvex 2");
     EXPECT_EQ(boxes[0].type, UINT(MB_ICONERROR));
+    field.Release();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BlockMeshes, TheGameFoldersModelsLoad)
+{
+    const fs::path game = QV_GAME_DIR;
+    if (!fs::is_directory(game / "graphics" / "models" / "blocks"))
+        GTEST_SKIP() << "no block models in " << game;
+    fs::current_path(game);
+    CBlockField field;
+    EXPECT_TRUE(field.LoadMeshes());
+    EXPECT_EQ(field.meshList.nextId, BLOCK_MESH_COUNT);
+    EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
+    // Every type's model has at least the subsets the game draws of it: those of a block of that
+    // type read from a level file.
+    RecordLinks();
+    for (DWORD type = 0; type < DWORD(BLOCK_TYPE_COUNT); type++)
+    {
+        const DWORD words[] = {10, 10, 10, 1, 0, 0, 0, 0, type, 0xFFFFFFFF, 0};
+        g_blockField.Clear();
+        ASSERT_TRUE(LoadLevelWords(words, std::size(words))) << type;
+        g_blockField.blocks->First();
+        const CBlock* b = static_cast<CBlock*>(g_blockField.blocks->Current());
+        CMeshObject* mesh = field.meshList.Find(b->meshId);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GE(mesh->materialCount, DWORD(b->subsetCount)) << "type " << type;
+    }
+    g_blockField.Clear();
+    ResetBlockLinks();
     field.Release();
 }
 
