@@ -1,6 +1,8 @@
-// Turntable sheet of every model of the game, drawn on the GL device with the play lighting and
+// Turntable sheet of every model of the game, loaded and drawn through the game's mesh objects
+// on the GL device with the play lighting and
 // the colours the drawing code gives each subset: saved as build/models.png. Each model must
 // show up lit in its cell.
+#include "engine/meshlist.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/d3dx9/xfile.h"
@@ -14,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -21,11 +24,6 @@ namespace
 
 constexpr float kPi = 3.14159265f;
 constexpr int kWidth = 1280, kHeight = 1024, kColumns = 14, kRows = 12;
-
-struct SVertex
-{
-    float x, y, z, nx, ny, nz, u, v;
-};
 
 struct SModel
 {
@@ -278,6 +276,9 @@ TEST(ModelSheet, EveryModelShowsLitInItsCell)
     dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     dev->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
     const int cw = kWidth / kColumns, ch = kHeight / kRows;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(QV_GAME_DIR), 0);
     std::vector<bool> loaded(models.size(), false);
     for (size_t k = 0; k < models.size(); ++k)
     {
@@ -334,44 +335,36 @@ TEST(ModelSheet, EveryModelShowsLitInItsCell)
         dev->SetLight(0, &light);
         dev->LightEnable(0, TRUE);
         dev->SetTransform(D3DTS_WORLD, &world);
-        std::vector<SVertex> verts(mesh.VertexCount());
-        for (size_t i = 0; i < verts.size(); ++i)
-            verts[i] = {mesh.positions[3 * i],
-                        mesh.positions[3 * i + 1],
-                        mesh.positions[3 * i + 2],
-                        mesh.hasNormals ? mesh.normals[3 * i] : 0,
-                        mesh.hasNormals ? mesh.normals[3 * i + 1] : 0,
-                        mesh.hasNormals ? mesh.normals[3 * i + 2] : -1,
-                        mesh.hasTexCoords ? mesh.texCoords[2 * i] : 0,
-                        mesh.hasTexCoords ? mesh.texCoords[2 * i + 1] : 0};
-        // one draw per subset with its colour
-        std::map<uint32_t, std::vector<uint32_t>> subsets;
-        for (size_t f = 0; f < mesh.FaceCount(); ++f)
-            for (int j = 0; j < 3; ++j)
-                subsets[mesh.attributes[f]].push_back(mesh.indices[3 * f + j]);
-        for (const auto& [s, idx] : subsets)
+        std::string path = "graphics\\models\\" + model.file;
+        for (char& ch2 : path)
+            if (ch2 == '/')
+                ch2 = '\\';
+        CMeshObject object;
+        if (FAILED(object.Load(dev, path.c_str())) || FAILED(object.RestoreDevice(dev)))
+        {
+            ADD_FAILURE() << path << " does not load as a mesh object";
+            loaded[k] = false;
+            continue;
+        }
+        // one draw per subset with the colour its drawing code gives it
+        for (DWORD s = 0; s < object.materialCount; ++s)
         {
             uint32_t colour = model.fallback;
             if (auto it = model.colours.find(static_cast<int>(s)); it != model.colours.end())
                 colour = it->second;
             D3DMATERIAL9 mat = Material(colour);
-            if (model.useFileMaterials && s < mesh.materials.size() &&
-                !model.colours.count(static_cast<int>(s)))
+            if (model.useFileMaterials && !model.colours.count(static_cast<int>(s)))
             {
-                const float* dc = mesh.materials[s].diffuse;
-                mat = Material(0xFF000000 | (static_cast<uint32_t>(dc[0] * 255) << 16) |
-                               (static_cast<uint32_t>(dc[1] * 255) << 8) |
-                               static_cast<uint32_t>(dc[2] * 255));
+                mat = object.materials[s];
+                mat.Ambient = mat.Diffuse;
+                mat.Power = 30;
             }
             dev->SetMaterial(&mat);
-            ASSERT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0,
-                                                  static_cast<UINT>(verts.size()),
-                                                  static_cast<UINT>(idx.size() / 3), idx.data(),
-                                                  D3DFMT_INDEX32, verts.data(), sizeof(SVertex)),
-                      D3D_OK)
-                << model.file;
+            EXPECT_EQ(object.DrawSubset(dev, s), D3D_OK) << path;
         }
+        object.Destroy();
     }
+    ASSERT_EQ(chdir(cwd), 0);
     dev->EndScene();
     ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     std::vector<uint32_t> frame;
