@@ -685,6 +685,9 @@ private:
             np += size_t(nNormals) * 3;
             if (!ReadFaces(nv, np, nNormals, normalFaces, why))
                 return Fail(why.c_str());
+            // No face lists but one normal per vertex: the faces index the normals directly.
+            if (normalFaces.empty() && nNormals == nVerts)
+                normalFaces = faces;
             if (normalFaces.size() != faces.size())
                 return Fail("normal faces do not match the faces");
             for (size_t f = 0; f < faces.size(); ++f)

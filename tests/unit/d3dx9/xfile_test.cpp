@@ -172,4 +172,14 @@ TEST(XFile, FileWithoutMaterialsOrNormals)
     EXPECT_EQ(mesh.VertexCount(), 4u);
     EXPECT_EQ(mesh.attributes, (std::vector<uint32_t>{0, 0}));
     EXPECT_EQ(mesh.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+
+    // Normals without face lists, one per vertex, belong to the vertices of the same number.
+    const std::string perVertex = "xof 0303txt 0032\n"
+                                  "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+                                  "MeshNormals { 3; 1;0;0;, 0;1;0;, 0;0;1;; 0; } }\n";
+    ASSERT_TRUE(
+        qv::ParseXFile(reinterpret_cast<const uint8_t*>(perVertex.data()), perVertex.size(), mesh));
+    ASSERT_TRUE(mesh.hasNormals);
+    EXPECT_EQ(mesh.VertexCount(), 3u);
+    EXPECT_EQ(mesh.normals, (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
