@@ -106,11 +106,11 @@ protected:
         return all;
     }
 
-    static CBlock* Only(const SFileBlock& b, SLevel level = SLevel())
+    // Loads a level file of the one block; its block, or null when the load fails.
+    CBlock* Only(const SFileBlock& b, SLevel level = SLevel())
     {
         level.blocks = {b};
-        std::vector<DWORD> w = level.Words();
-        if (!LoadLevelWords(w.data(), w.size()))
+        if (!Load(level))
             return nullptr;
         return Blocks().empty() ? nullptr : Blocks().back();
     }
