@@ -9,7 +9,7 @@
 namespace
 {
 
-// Blocks of the first group carry mesh 20 or 21 and wait for their removal timer.
+// Blast blocks (meshes 20 and 21) wait for their removal timer before they go.
 bool IsBlastBlock(const CBlock& b)
 {
     return b.meshId == 20 || b.meshId == 21;
