@@ -220,8 +220,9 @@ struct Section
     bool arp = false;
     uint32_t melodySeed = 1;
     bool crash = false;
-    int tempoBpm = 0; // set on row 0 when non-zero
-    int jumpTo = -1;  // position jump at the last row
+    int tempoBpm = 0;  // set on row 0 when non-zero
+    int jumpTo = -1;   // position jump at the last row
+    bool fill = false; // snare roll into the next pattern
 };
 
 const Chord Am{9, {9, 12, 16}}, F{5, {5, 9, 12}}, C{0, {0, 4, 7}}, G{7, {7, 11, 14}},
@@ -278,6 +279,10 @@ xm::Pattern Compose(const Section& s)
     }
     if (s.crash)
         Put(p, 0, kHat, XmNote(4, 0), iCrash, 48);
+    if (s.fill)
+        for (int r = 56; r < 64; ++r)
+            if (r % 2 == 0 || r >= 60)
+                Put(p, r, kSnare, XmNote(4, 0), iSnare, 30 + (r - 56) * 4);
     Rng rng{s.melodySeed};
     // one motif per pattern, reused over the four chords with its pitches fitted to each
     std::array<int, 16> rhythm{};
@@ -325,7 +330,8 @@ xm::Pattern Compose(const Section& s)
             {
                 if (!rhythm[i])
                     continue;
-                int tone = ch.tri[steps[i] % 3] + (steps[i] >= 3 ? 12 : 0);
+                int step = (steps[i] + (k == 2 ? 1 : 0)) % 5;
+                int tone = ch.tri[step % 3] + (step >= 3 ? 12 : 0);
                 if (k == 3 && i >= 12)
                     tone = ch.tri[0] + 12; // settle at the end of a phrase
                 if (tone == last && i % 4 != 0)
@@ -380,6 +386,8 @@ xm::Module ComposeMusic()
     Section chorus{{F, G, Am, Am}, 2, true, true, true, true, 31, true};
     Section chorus2{{F, G, C, E}, 2, true, true, true, true, 32};
     Section bridge{{Dm, Em, F, E}, 3, true, true, false, true, 41};
+    verse2.fill = true;
+    chorus2.fill = true;
     Section outro = chorus2;
     outro.jumpTo = 0;
     uint8_t pIntro = add(intro), pIntro2 = add(intro2), pVerse = add(verse), pVerse2 = add(verse2),
@@ -394,7 +402,9 @@ xm::Module ComposeMusic()
     Section b3{{Gm, Bb, C, A}, 2, true, true, true, true, 53};
     Section b4{{Bb, C, Dm, Dm}, 2, true, true, true, false, 54, true};
     Section b5{{Gm, A, Dm, A}, 3, true, true, false, true, 55};
+    b4.fill = true;
     Section bEnd = b3;
+    bEnd.fill = true;
     bEnd.jumpTo = 20;
     uint8_t q1 = add(b1), q2 = add(b2), q3 = add(b3), q4 = add(b4), q5 = add(b5), qEnd = add(bEnd);
     std::vector<uint8_t> partTwo = {q1, q2, q3, q2, q3, q4, q3, q4,
