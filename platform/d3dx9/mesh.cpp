@@ -1,6 +1,7 @@
 #include "platform/d3dx9/d3dx9mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -368,6 +369,20 @@ public:
         if (flags & (D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER))
             std::stable_sort(faceOrder.begin(), faceOrder.end(),
                              [&](DWORD a, DWORD b) { return m_attributes[a] < m_attributes[b]; });
+        if (flags & D3DXMESHOPT_VERTEXCACHE)
+        {
+            // Within each subset, faces in an order that reuses recently drawn vertices.
+            size_t start = 0;
+            while (start < faceOrder.size())
+            {
+                size_t end = start;
+                while (end < faceOrder.size() &&
+                       m_attributes[faceOrder[end]] == m_attributes[faceOrder[start]])
+                    ++end;
+                CacheOrder(faceOrder.data() + start, end - start);
+                start = end;
+            }
+        }
         // Vertex order: first use by the faces in their new order; unused ones dropped by
         // compaction, else kept at the end.
         std::vector<DWORD> vertexOrder; // new -> old
@@ -451,6 +466,98 @@ public:
     }
 
 private:
+    // Greedy face order for a small vertex cache: each step draws the remaining face whose
+    // vertices score best, favouring vertices still in the cache and vertices with few faces left.
+    void CacheOrder(DWORD* faces, size_t count)
+    {
+        if (count < 2)
+            return;
+        constexpr int kCache = 32;
+        std::unordered_map<uint32_t, uint32_t> local; // vertex -> dense number
+        std::vector<uint32_t> corner(count * 3);
+        for (size_t f = 0; f < count; ++f)
+            for (int k = 0; k < 3; ++k)
+                corner[f * 3 + size_t(k)] =
+                    local
+                        .try_emplace(Index(size_t(faces[f]) * 3 + size_t(k)),
+                                     uint32_t(local.size()))
+                        .first->second;
+        const size_t nv = local.size();
+        std::vector<std::vector<uint32_t>> facesOf(nv);
+        for (size_t f = 0; f < count; ++f)
+            for (int k = 0; k < 3; ++k)
+                facesOf[corner[f * 3 + size_t(k)]].push_back(uint32_t(f));
+        std::vector<int> cachePos(nv, -1);
+        std::vector<uint32_t> remaining(nv);
+        for (size_t v = 0; v < nv; ++v)
+            remaining[v] = uint32_t(facesOf[v].size());
+        auto vertexScore = [&](uint32_t v)
+        {
+            if (remaining[v] == 0)
+                return -1.0f;
+            float score = 0;
+            const int p = cachePos[v];
+            if (p >= 0)
+                score = p < 3 ? 0.75f : std::pow(1.0f - float(p - 3) / float(kCache - 3), 1.5f);
+            return score + 2.0f / std::sqrt(float(remaining[v]));
+        };
+        std::vector<float> vScore(nv);
+        for (size_t v = 0; v < nv; ++v)
+            vScore[v] = vertexScore(uint32_t(v));
+        std::vector<char> done(count, 0);
+        auto faceScore = [&](size_t f)
+        { return vScore[corner[f * 3]] + vScore[corner[f * 3 + 1]] + vScore[corner[f * 3 + 2]]; };
+        std::vector<uint32_t> cache; // most recent first
+        std::vector<DWORD> out;
+        out.reserve(count);
+        size_t scan = 0;
+        size_t best = 0;
+        while (out.size() < count)
+        {
+            if (done[best])
+            {
+                while (done[scan])
+                    ++scan;
+                best = scan;
+            }
+            done[best] = 1;
+            out.push_back(faces[best]);
+            for (int k = 0; k < 3; ++k)
+            {
+                const uint32_t v = corner[best * 3 + size_t(k)];
+                --remaining[v];
+                cache.erase(std::remove(cache.begin(), cache.end(), v), cache.end());
+                cache.insert(cache.begin(), v);
+            }
+            for (size_t i = kCache; i < cache.size(); ++i)
+            {
+                cachePos[cache[i]] = -1;
+                vScore[cache[i]] = vertexScore(cache[i]);
+            }
+            if (cache.size() > size_t(kCache))
+                cache.resize(kCache);
+            for (size_t i = 0; i < cache.size(); ++i)
+                cachePos[cache[i]] = int(i);
+            // The next face is the best one touching the cache; none left: the next in order.
+            float top = -1;
+            for (uint32_t v : cache)
+            {
+                vScore[v] = vertexScore(v);
+                for (uint32_t f : facesOf[v])
+                    if (!done[f])
+                    {
+                        const float sc = faceScore(f);
+                        if (sc > top)
+                        {
+                            top = sc;
+                            best = f;
+                        }
+                    }
+            }
+        }
+        std::copy(out.begin(), out.end(), faces);
+    }
+
     bool Is32() const { return (m_options & D3DXMESH_32BIT) != 0; }
     size_t IndexSize() const { return Is32() ? 4 : 2; }
 

@@ -351,3 +351,83 @@ TEST_F(D3dx, SpriteQuadsBatchesAndTransforms)
     a->Release();
     b->Release();
 }
+
+namespace
+{
+
+// Cache misses per face for a first-in, first-out cache of 16 vertices.
+double MissesPerFace(ID3DXMesh* mesh)
+{
+    WORD* idx = nullptr;
+    mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&idx));
+    std::vector<WORD> cache;
+    size_t misses = 0;
+    for (DWORD i = 0; i < mesh->GetNumFaces() * 3; ++i)
+    {
+        if (std::find(cache.begin(), cache.end(), idx[i]) != cache.end())
+            continue;
+        ++misses;
+        cache.push_back(idx[i]);
+        if (cache.size() > 16)
+            cache.erase(cache.begin());
+    }
+    mesh->UnlockIndexBuffer();
+    return double(misses) / mesh->GetNumFaces();
+}
+
+} // namespace
+
+TEST_F(D3dx, VertexCacheOrderReusesVerticesWithinEachSubset)
+{
+    // A 30 x 30 grid whose faces come in a scrambled order, two materials in stripes.
+    const int n = 30;
+    std::string s = "xof 0303txt 0032\nMesh {\n" + std::to_string((n + 1) * (n + 1)) + ";\n";
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            s += std::to_string(x) + ";" + std::to_string(y) + ";0;" +
+                 ((x == n && y == n) ? ";\n" : ",\n");
+    std::vector<int> order(n * n);
+    for (int i = 0; i < n * n; ++i)
+        order[size_t(i)] = (i * 389) % (n * n); // 389 is prime to 900: a permutation
+    s += std::to_string(n * n) + ";\n";
+    for (int i = 0; i < n * n; ++i)
+    {
+        const int q = order[size_t(i)], a = (q / n) * (n + 1) + q % n;
+        s += "4;" + std::to_string(a) + "," + std::to_string(a + 1) + "," +
+             std::to_string(a + n + 2) + "," + std::to_string(a + n + 1) + ";" +
+             (i == n * n - 1 ? ";\n" : ",\n");
+    }
+    s += "MeshMaterialList { 2; " + std::to_string(n * n) + ";\n";
+    for (int i = 0; i < n * n; ++i)
+        s += std::to_string((order[size_t(i)] / n / 10) % 2) + (i == n * n - 1 ? ";;\n" : ",\n");
+    s += "Material { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; }\nMaterial { 0;0;1;1;; 1; 0;0;0;; 0;0;0;; }\n";
+    s += "}\n}\n";
+
+    Loaded l;
+    ASSERT_EQ(D3DXLoadMeshFromXInMemory(s.data(), DWORD(s.size()), D3DXMESH_SYSTEMMEM, dev,
+                                        &l.adjacency, &l.materials, nullptr, &l.count, &l.mesh),
+              D3D_OK);
+    ASSERT_EQ(l.mesh->GetNumFaces(), DWORD(2 * n * n));
+    const double before = MissesPerFace(l.mesh);
+    ASSERT_EQ(l.mesh->OptimizeInplace(
+                  D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE,
+                  static_cast<DWORD*>(l.adjacency->GetBufferPointer()), nullptr, nullptr, nullptr),
+              D3D_OK);
+    const double after = MissesPerFace(l.mesh);
+    EXPECT_GT(before, 1.2) << before;
+    EXPECT_LT(after, 0.8) << after;
+    // Subsets stay whole: rows 0..9 and 20..29 are material 0, rows 10..19 material 1.
+    DWORD runs = 0;
+    l.mesh->GetAttributeTable(nullptr, &runs);
+    ASSERT_EQ(runs, 2u);
+    D3DXATTRIBUTERANGE table[2];
+    l.mesh->GetAttributeTable(table, &runs);
+    EXPECT_EQ(table[0].FaceCount, 1200u);
+    EXPECT_EQ(table[1].FaceStart, 1200u);
+    EXPECT_EQ(table[1].FaceCount, 600u);
+    DWORD* attr = nullptr;
+    l.mesh->LockAttributeBuffer(0, &attr);
+    for (DWORD f = 0; f < 1800; ++f)
+        ASSERT_EQ(attr[f], f < 1200 ? 0u : 1u);
+    l.mesh->UnlockAttributeBuffer();
+}
