@@ -54,6 +54,18 @@ D3DLIGHT9 Point(float x, float y, float z, float range, float a0, float a1, floa
     return l;
 }
 
+D3DLIGHT9 Spot(float degreesOff)
+{
+    D3DLIGHT9 l = Point(0, 0, -1, 100, 1, 0, 0);
+    l.Type = D3DLIGHT_SPOT;
+    float a = degreesOff * 3.14159265f / 180.0f;
+    l.Direction = {0, std::sin(a), std::cos(a)};
+    l.Theta = 20.0f * 3.14159265f / 180.0f;
+    l.Phi = 60.0f * 3.14159265f / 180.0f;
+    l.Falloff = 1.0f;
+    return l;
+}
+
 void Light(GlDevice& t, const D3DLIGHT9& l)
 {
     t.dev->SetLight(0, &l);
@@ -184,6 +196,35 @@ TEST_F(GlDevice, FixedFunctionLighting)
              LitQuad(t, -5);
          },
          {{32, 32, 0xFFFFFF}}},
+        // Spot along +z from just in front of the quad: inner cone 20, outer 60 degrees, falloff
+        // 1; aimed 20 degrees off the quad the factor is (cos 20 - cos 30) / (cos 10 - cos 30).
+        {"spot_inside_the_cone",
+         0xFF000000,
+         [](GlDevice& t)
+         {
+             Material(t, {1, 1, 1, 1});
+             Light(t, Spot(0.0f));
+             LitQuad(t);
+         },
+         {{32, 32, 0xFFFFFF}}},
+        {"spot_penumbra",
+         0xFF000000,
+         [](GlDevice& t)
+         {
+             Material(t, {1, 1, 1, 1});
+             Light(t, Spot(20.0f));
+             LitQuad(t);
+         },
+         {{32, 32, 0x9E9E9E}}},
+        {"spot_outside_the_cone",
+         0xFF000000,
+         [](GlDevice& t)
+         {
+             Material(t, {1, 1, 1, 1});
+             Light(t, Spot(45.0f));
+             LitQuad(t);
+         },
+         {{32, 32, 0x000000}}},
         {"vertex_colour_is_the_diffuse_material",
          0xFF000000,
          [](GlDevice& t)
