@@ -126,11 +126,8 @@ TEST(GameFolder, HoldsTheLevelSetsThatLevelsIniNames)
     }
 }
 
-// Models and sounds come from their own generation steps; checked once they exist.
 TEST(GameFolder, HoldsEveryModel)
 {
-    if (!std::filesystem::is_directory(qv::ResolvePath(kGame + "/graphics/models")))
-        GTEST_SKIP() << "graphics/models not generated in this build";
     std::vector<std::string> names = Numbered("graphics\\models\\mixers\\m_", 1, 6, ".x");
     const std::string blocks = "graphics\\models\\blocks\\";
     Append(names, Numbered(blocks + "block_", 1, 35, ".x"));
@@ -172,8 +169,6 @@ TEST(GameFolder, HoldsTheMusicAndEverySoundOfAudioIni)
     char music[512] = {}, sounds[512] = {}, name[100] = {};
     GetPrivateProfileStringA("general", "musics_directory", "", music, sizeof music, ini.c_str());
     GetPrivateProfileStringA("general", "sounds_directory", "", sounds, sizeof sounds, ini.c_str());
-    if (!std::filesystem::is_directory(qv::ResolvePath(kGame + "/" + sounds)))
-        GTEST_SKIP() << "the sound folder is not generated in this build";
     std::vector<std::string> names;
     GetPrivateProfileStringA("musics", "music_1", "xxx", name, sizeof name, ini.c_str());
     names.push_back(std::string(music) + name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 #include <memory>
@@ -194,14 +195,18 @@ void WritePng(const std::filesystem::path& path, const Image& img)
     png_destroy_write_struct(&png, &info);
 }
 
-void WriteJpeg(const std::filesystem::path& path, const Image& img, int quality)
+namespace
 {
-    FilePtr f = OpenForWrite(path);
+std::vector<unsigned char> EncodeJpeg(const Image& img, int quality,
+                                      const std::vector<float>& floor)
+{
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f.get());
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
     cinfo.image_width = img.width;
     cinfo.image_height = img.height;
     cinfo.input_components = 3;
@@ -215,10 +220,9 @@ void WriteJpeg(const std::filesystem::path& path, const Image& img, int quality)
         int y = int(cinfo.next_scanline);
         for (int x = 0; x < img.width; ++x)
         {
-            // Composite over black: JPEG pictures have no alpha.
+            // Composite over black (no alpha in JPEG), kept above the texel's floor.
             const Rgba& p = img.At(x, y);
-            // Kept off pure black, which the texture loader's colour key would clear.
-            const float lo = 8.0f / 255.0f;
+            float lo = floor[size_t(y) * img.width + x];
             row[x * 3 + 0] = (unsigned char)To8(std::max(lo, p.r * p.a));
             row[x * 3 + 1] = (unsigned char)To8(std::max(lo, p.g * p.a));
             row[x * 3 + 2] = (unsigned char)To8(std::max(lo, p.b * p.a));
@@ -228,6 +232,62 @@ void WriteJpeg(const std::filesystem::path& path, const Image& img, int quality)
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
+    std::vector<unsigned char> out(mem, mem + size);
+    std::free(mem);
+    return out;
+}
+
+// Positions of the decoded texels that came out pure black.
+std::vector<std::pair<int, int>> BlackTexels(const std::vector<unsigned char>& data)
+{
+    std::vector<std::pair<int, int>> black;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), (unsigned long)data.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    std::vector<unsigned char> row(size_t(cinfo.output_width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        int y = int(cinfo.output_scanline);
+        JSAMPROW rp = row.data();
+        jpeg_read_scanlines(&cinfo, &rp, 1);
+        for (int x = 0; x < int(cinfo.output_width); ++x)
+            if (row[x * 3] == 0 && row[x * 3 + 1] == 0 && row[x * 3 + 2] == 0)
+                black.push_back({x, y});
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return black;
+}
+} // namespace
+
+void WriteJpeg(const std::filesystem::path& path, const Image& img, int quality)
+{
+    // The texture loader's colour key clears pure black texels, which a JPEG cannot mean: every
+    // texel is kept above a floor, raised around any texel that still decodes to black.
+    std::vector<float> floor(size_t(img.width) * img.height, 10.0f / 255.0f);
+    std::vector<unsigned char> data = EncodeJpeg(img, quality, floor);
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        auto black = BlackTexels(data);
+        if (black.empty())
+            break;
+        for (auto [bx, by] : black)
+            for (int y = std::max(0, by - 8); y < std::min(img.height, by + 9); ++y)
+                for (int x = std::max(0, bx - 8); x < std::min(img.width, bx + 9); ++x)
+                {
+                    float& f = floor[size_t(y) * img.width + x];
+                    f = std::min(0.25f, f + 10.0f / 255.0f);
+                }
+        data = EncodeJpeg(img, quality, floor);
+    }
+    FilePtr f = OpenForWrite(path);
+    if (std::fwrite(data.data(), 1, data.size(), f.get()) != data.size())
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 namespace
