@@ -1,5 +1,6 @@
 #include "app/gameapp.h"
 
+#include "app/frame.h"
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "platform/dxut/dxut.h"
@@ -53,6 +54,9 @@ LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE)
         {
+            // The frame stops once the window is minimised, so play is paused here.
+            if (wParam == SIZE_MINIMIZED)
+                PauseOnMinimise();
             g_sound.Pause();
             active = false;
         }

@@ -10,7 +10,14 @@
 #include "engine/gdifont.h"
 #include "engine/input.h"
 #include "engine/sound.h"
+#include "fx/explosions.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "game/mixers.h"
 #include "menu/menu.h"
 
 // Pointers set at run time.
@@ -18,10 +25,21 @@ CAppBase* g_currentApp = nullptr;
 CMenu* g_menu = nullptr;
 CGdiFont* g_editorFont = nullptr;
 
+// The current game is plain data, zero at start.
+CGame g_game;
+
 CBlockField g_editorField;
+CField g_field;
 CInput g_input;
 CSound g_sound;
+CMachine g_machine;
 CEditor g_editor;
+CBalls g_balls;
 CBlockField g_blockField;
+CMixers g_mixers;
+CMixers g_helpMixers;
+CBonuses g_bonuses;
+CBonuses g_helpBonuses;
+CExplosions g_explosions;
 CGameApp g_app;
 CFont g_font;

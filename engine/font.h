@@ -54,6 +54,8 @@ public:
                        float scaleY);
     HRESULT DrawCursor(float x, float y, float scaleX, float scaleY, D3DCOLOR color);
     void Animate(float dt);
+    // Shadow blobs under the bonuses, shots, balls and mixers.
+    void DrawShadows(IDirect3DDevice9* device);
 
     // The 95 textures, null when not loaded.
     IDirect3DTexture9* loadingBackground;  // load.png

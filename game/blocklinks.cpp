@@ -2,16 +2,11 @@
 
 #include "app/gameapp.h"
 #include "engine/sound.h"
+#include "game/field.h"
 #include "platform/win32/time.h"
 
 namespace
 {
-
-struct SArena
-{
-    float halfWidth = 63, top = 63, margin = 2, cellOffset = 8;
-};
-SArena s_arena;
 
 SBlockLinks DefaultLinks()
 {
@@ -32,17 +27,18 @@ SBlockLinks DefaultLinks()
     l.forgetTowerTarget = [](const CBlock*) {};
     l.playSound = [](int index) { g_sound.Play(index, false, true); };
     l.toggleMusicOrder = [] { g_sound.ToggleMusicOrder(); };
-    l.setArena = [](float halfWidth, float top, int, int)
+    l.setArena = [](float halfWidth, float top, int basePlane, int background)
     {
-        s_arena.halfWidth = halfWidth;
-        s_arena.top = top;
+        g_field.SetBounds(halfWidth, top);
+        g_field.basePlaneIndex = basePlane;
+        g_field.backgroundIndex = background;
     };
     l.getArena = [](float& halfWidth, float& top, float& margin, float& cellOffset)
     {
-        halfWidth = s_arena.halfWidth;
-        top = s_arena.top;
-        margin = s_arena.margin;
-        cellOffset = s_arena.cellOffset;
+        halfWidth = g_field.halfWidth;
+        top = g_field.top;
+        margin = g_field.margin;
+        cellOffset = (float)g_field.cellOffset;
     };
     l.screenWidth = [] { return int(g_app.displayMode.Width); };
     l.milliseconds = [] { return timeGetTime(); };

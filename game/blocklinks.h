@@ -1,7 +1,7 @@
 // Calls of the block field and the level reader into the rest of the game: the current game, the
 // bat, bonuses, effects, laser towers, sound, the arena and the application. A link to a part that
-// is not built yet is a no-op (the arena link keeps the bounds it is given); as the owners land, a
-// link calls them. Tests replace links to watch the calls.
+// is not built yet is a no-op; as the owners land, a link calls them (the arena links use
+// g_field). Tests replace links to watch the calls.
 #pragma once
 
 #include "platform/d3dx9/d3dx9math.h"

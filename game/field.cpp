@@ -42,8 +42,13 @@ CField::CField()
 
 void CField::SetLevelSize(int columns, int rows)
 {
-    halfWidth = 6.0f * (float)columns + margin;
-    top = 3.0f * (float)(rows + cellOffset) + margin;
+    SetBounds(6.0f * (float)columns + margin, 3.0f * (float)(rows + cellOffset) + margin);
+}
+
+void CField::SetBounds(float newHalfWidth, float newTop)
+{
+    halfWidth = newHalfWidth;
+    top = newTop;
     basePlaneScaleX = halfWidth * BASE_PLANE_SCALE;
     basePlaneScaleY = top * BASE_PLANE_SCALE;
     UpdateWalls();

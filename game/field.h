@@ -19,6 +19,8 @@ public:
 
     // Bounds of a level of the given columns and rows, then the walls.
     void SetLevelSize(int columns, int rows);
+    // The given bounds with their base-plane scales, then the walls.
+    void SetBounds(float halfWidth, float top);
     // Walls from the current half width and top.
     void UpdateWalls();
     void RenderBase();

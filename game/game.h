@@ -1,0 +1,59 @@
+// The current game: level, lives, score, the heads-up texts, the level flow's flags and timers
+// and the text tables of the language's text file. Until the level flow is built only the
+// fields, the fly-in start and a no-op step exist.
+#pragma once
+
+#include "platform/win32/types.h"
+
+// Fly-in path of a level start: 0 none, 1..3 the presets of StartIntroCamera.
+enum EIntroCamera
+{
+    INTRO_NONE = 0,
+    INTRO_PATH_1 = 1,
+    INTRO_PATH_2 = 2,
+    INTRO_PATH_3 = 3,
+};
+
+static constexpr int GAME_HUD_TEXT_SIZE = 100;
+static constexpr int GAME_TEXT_SIZE = 255;
+
+class CGame
+{
+public:
+    // Rotation and distance where the fly-in of the given path starts; other types change
+    // nothing.
+    void StartIntroCamera(int type);
+    // One play step of the level flow (declared: the level flow is not built yet).
+    void Update(float dt, int introType);
+
+    BYTE level;
+    BYTE lives;
+    int score;
+    int levelStartScore;
+    float displayedScore;
+    char levelText[GAME_HUD_TEXT_SIZE];
+    char livesText[GAME_HUD_TEXT_SIZE];
+    char scoreText[GAME_HUD_TEXT_SIZE];
+    bool newGame;
+    bool gameOver;
+    float eventTimer;
+    float levelCameraDistance;
+    float delayAfterLevel;
+    float levelCompleteCountdown; // 0: not running
+    float demolitionTimer;
+    int introCamera; // EIntroCamera
+    char highScoresTexts[1][GAME_TEXT_SIZE];
+    char panelTexts[7][GAME_TEXT_SIZE];
+    char versionTexts[9][GAME_TEXT_SIZE];
+    char bonusesTexts[30][GAME_TEXT_SIZE];
+    char infoTexts[14][GAME_TEXT_SIZE];
+    char creditsTexts[14][GAME_TEXT_SIZE];
+    char featuresTexts[11][GAME_TEXT_SIZE];
+    char blocksTexts[15][GAME_TEXT_SIZE];
+    char playersTexts[22][GAME_TEXT_SIZE];
+    int batteryCount;
+    int lastRandomBonus;
+    int blocksBeforeRandomBonus;
+};
+
+extern CGame g_game;
