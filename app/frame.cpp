@@ -108,8 +108,10 @@ void CountScore(float frameTime)
     g_game.displayedScore += 1500.0f * frameTime;
     if ((unsigned)g_game.displayedScore > score)
         g_game.displayedScore = (float)score;
-    std::snprintf(g_game.scoreText, sizeof(g_game.scoreText), "%s%i", g_game.panelTexts[2],
-                  (int)g_game.displayedScore);
+    // Cut to the heads-up text's size: the panel text from the text file may be longer.
+    if (std::snprintf(g_game.scoreText, sizeof(g_game.scoreText), "%s%i", g_game.panelTexts[2],
+                      (int)g_game.displayedScore) < 0)
+        g_game.scoreText[0] = 0;
 }
 
 void DrawPlay(IDirect3DDevice9* device)

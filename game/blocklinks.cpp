@@ -51,6 +51,6 @@ SBlockLinks g_blockLinks = DefaultLinks();
 
 void ResetBlockLinks()
 {
-    s_arena = SArena();
+    g_field = CField(); // the arena the links use, as it starts
     g_blockLinks = DefaultLinks();
 }

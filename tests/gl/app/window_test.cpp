@@ -27,7 +27,12 @@ public:
             close.window.windowID = SDL_GetWindowID(qv::SdlWindow(mainWindow));
             SDL_PushEvent(&close);
         }
-        return CGameApp::Frame();
+        // The game's subsystems draw through the one application object.
+        g_app.device = device;
+        g_app.backBufferDesc = backBufferDesc;
+        const HRESULT hr = CGameApp::Frame();
+        g_app.device = nullptr;
+        return hr;
     }
     int frames = 0;
 };

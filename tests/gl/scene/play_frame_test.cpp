@@ -122,7 +122,9 @@ TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
     if (const char* out = std::getenv("QV_FRAME_DIR"))
         qv::test::SavePng((std::string(out) + "/play_frame.png").c_str(), frame, w, h);
     if (std::getenv("QV_UPDATE_REFERENCE"))
+    {
         ASSERT_TRUE(qv::test::SavePng(reference.c_str(), frame, w, h));
+    }
 
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(qv::ReadWholeFile(reference.c_str(), bytes));
