@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -38,6 +39,28 @@ int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         n += MaxChannelDiff(a[i], b[i]) > 24;
     return n;
+}
+
+// The data the kept frame was drawn from; the frame is compared only while they are the same.
+const char* const kDrawnFrom[] = {
+    "graphics/textures/background/bg_3.jpg", "graphics/textures/base_1.jpg",
+    "graphics/textures/plane/plane_3.jpg",   "graphics/models/scene/plane.x",
+    "graphics/models/scene/skybox_sphere.x",
+};
+
+std::string DataFingerprint()
+{
+    uint64_t h = 1469598103934665603ull; // FNV-1a over every byte of every file
+    for (const char* file : kDrawnFrom)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(qv::ReadWholeFile(file, bytes)) << file;
+        for (uint8_t b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
+    return text;
 }
 
 std::vector<uint32_t> Frames(int count, int& w, int& h)
@@ -118,23 +141,36 @@ TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
     ASSERT_EQ(w, 1024);
     ASSERT_EQ(h, 768);
 
-    const std::string reference = std::string(QV_SOURCE_DIR) + "/tests/gl/scene/reference.png";
+    const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/scene/reference";
     if (const char* out = std::getenv("QV_FRAME_DIR"))
         qv::test::SavePng((std::string(out) + "/play_frame.png").c_str(), frame, w, h);
     if (std::getenv("QV_UPDATE_REFERENCE"))
     {
-        ASSERT_TRUE(qv::test::SavePng(reference.c_str(), frame, w, h));
+        ASSERT_TRUE(qv::test::SavePng((kept + ".png").c_str(), frame, w, h));
+        FILE* f = std::fopen((kept + ".data").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "%s\n", DataFingerprint().c_str());
+        std::fclose(f);
     }
 
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile(reference.c_str(), bytes));
-    qv::Image kept;
-    ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), kept));
-    ASSERT_EQ(kept.width, w);
-    ASSERT_EQ(kept.height, h);
-    // Rasterisers and filtering may differ along edges; a wrong sky, plane picture or camera
-    // changes tens of thousands of pixels.
-    EXPECT_LE(Differing(frame, kept.argb), 2000);
+    ASSERT_TRUE(qv::ReadWholeFile((kept + ".data").c_str(), bytes));
+    if (std::string(bytes.begin(), bytes.begin() + 16) != DataFingerprint())
+    {
+        std::printf("The data set's pictures or models changed since the kept frame was made: "
+                    "whole-frame comparison skipped (QV_UPDATE_REFERENCE=1 makes a new one)\n");
+    }
+    else
+    {
+        ASSERT_TRUE(qv::ReadWholeFile((kept + ".png").c_str(), bytes));
+        qv::Image image;
+        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        // Rasterisers and filtering may differ along edges; a wrong sky, plane picture or
+        // camera changes tens of thousands of pixels.
+        EXPECT_LE(Differing(frame, image.argb), 2000);
+    }
 
     // Sky at the top, the grey base plane at the bottom, the blue field picture in the
     // middle; none of it the black clear colour.
