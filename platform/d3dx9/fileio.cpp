@@ -2,10 +2,7 @@
 
 #include <cstdio>
 
-#if __has_include("platform/win32/files.h")
 #include "platform/win32/files.h"
-#define QV_HAVE_RESOLVER 1
-#endif
 
 namespace qv
 {
@@ -15,11 +12,7 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
     bytes.clear();
     if (!path || !*path)
         return false;
-#ifdef QV_HAVE_RESOLVER
     FILE* f = qv::OpenFile(path, "rb");
-#else
-    FILE* f = fopen(path, "rb");
-#endif
     if (!f)
         return false;
     bool ok = fseek(f, 0, SEEK_END) == 0;
