@@ -71,6 +71,7 @@ struct Bonus
     const char* file;
     Xf fixed; // model -> screen part of the drawing transform
     void (*build)(Mesh&);
+    float scale = 1; // brings the small ones up to the size of the others on screen
 };
 
 void Magnet(Mesh& m)
@@ -673,7 +674,7 @@ std::vector<Bonus> Bonuses()
         {"magnet.x", {}, Magnet},
         {"rocket_launcher.x", kUp, RocketLauncher},
         {"triple.x", kUp, Triple},
-        {"lamp.x", kUp * RotZ(-kPi / 2), FireLamp},
+        {"lamp.x", kUp * RotZ(-kPi / 2), FireLamp, 1.6f},
         {"machine_gun.x", kUp, MachineGun},
         {"bak.x", kUp * RotZ(kPi / 2), Gun},
         {"normal.x", {}, SmallBall},
@@ -691,13 +692,13 @@ std::vector<Bonus> Bonuses()
         {"score.x", {}, Medal},
         {"cup.x", kUp, Cup},
         {nullptr, {}, nullptr}, // id 20: scene\shadow.x
-        {"cold_lamp.x", kUp * RotZ(-kPi / 2), ColdLamp},
+        {"cold_lamp.x", kUp * RotZ(-kPi / 2), ColdLamp, 1.6f},
         {"top.x", {}, Top},
-        {"shield.x", RotY(kPi / 2) * kUp, Shield},
-        {"coin.x", RotX(-0.1f * kPi), CoinPlain},
-        {"coin_euro.x", RotX(-0.1f * kPi), CoinEuro},
+        {"shield.x", RotY(kPi / 2) * kUp, Shield, 1.7f},
+        {"coin.x", RotX(-0.1f * kPi), CoinPlain, 1.4f},
+        {"coin_euro.x", RotX(-0.1f * kPi), CoinEuro, 1.4f},
         {"double_ball.x", kUp, DoubleBall},
-        {"polyhedron.x", kUp, Polyhedron},
+        {"polyhedron.x", kUp, Polyhedron, 1.5f},
         {"satellite.x", RotX(-0.15f * kPi), Satellite},
         {"battery.x", {}, Battery},
     };
@@ -725,7 +726,7 @@ ASSETGEN_STEP("models/bonuses")
         Mesh screen;
         b.build(screen);
         Mesh m;
-        m.Append(screen, Transposed(b.fixed), 0);
+        m.Append(screen, Scale(b.scale) * Transposed(b.fixed), 0);
         for (auto& mat : m.materials)
             mat = Colour(0xFFFFFFFF, 0.25f);
         WriteX(m, ModelPath(ctx.out, "bonuses", b.file));
