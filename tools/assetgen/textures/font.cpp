@@ -1,4 +1,6 @@
 // "font.png": the bitmap font, one glyph per cell of the game's glyph table, 36 pixels high.
+#include "textures/font_cells.h"
+
 #include "common/output.h"
 #include "common/text.h"
 #include "registry.h"
@@ -6,18 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace assetgen
 {
-
-struct Cell
-{
-    unsigned char code; // cp1251 byte drawn in the cell
-    int x, y, w;
-};
 
 // The cells of the glyph table: each row at its top y, each cell by x and width.
-std::vector<Cell> Cells()
+std::vector<FontCell> FontCells()
 {
+    using Cell = FontCell;
     std::vector<Cell> cells;
     auto row = [&](int y, std::initializer_list<std::pair<unsigned char, std::pair<int, int>>> g)
     {
@@ -67,7 +64,7 @@ std::vector<Cell> Cells()
     return cells;
 }
 
-} // namespace
+} // namespace assetgen
 
 ASSETGEN_STEP("textures/font")
 {
@@ -75,7 +72,7 @@ ASSETGEN_STEP("textures/font")
     Image img(512, 256, {0, 0, 0, 0});
     TextFace face("Liberation Sans:bold");
     face.SetPixelSize(25);
-    for (const Cell& c : Cells())
+    for (const FontCell& c : FontCells())
     {
         if (c.code == ' ')
             continue;
