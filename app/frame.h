@@ -22,3 +22,6 @@ void PauseOnMinimise();
 void ForEachPlayStep(float frameTime, void (*step)(float dt));
 // The camera distance moves toward the zoom distance at 100 per second (not during a fly-in).
 void EaseCameraToZoom(float frameTime);
+// The intro state's clock (the loading screen's fade is drawn by the loading sequence): true
+// once 0.75 s of intro frames have passed.
+bool RunIntro(float dt);

@@ -13,8 +13,6 @@
 #include "game/game.h"
 #include "game/machine.h"
 
-bool RunIntro(float dt);
-
 SFrameCalls g_frameCalls;
 
 namespace

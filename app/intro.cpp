@@ -1,4 +1,5 @@
 // The intro state's clock: the loading screen fades out over the first 0.75 s of frames.
+#include "app/frame.h"
 #include "app/gameapp.h"
 
 // The fading picture itself belongs to the loading screen and is not drawn yet.

@@ -1,5 +1,7 @@
 #include "game/collision.h"
 
+#include "game/block.h"
+
 #include <cmath>
 
 namespace
@@ -120,4 +122,19 @@ int SphereHitsBlockSideWithinZ(const SSphere& s, const D3DXVECTOR3& p, float zTo
 int SphereHitsBlockSideUpToZ(const SSphere& s, const D3DXVECTOR3& p)
 {
     return BoxSide(s, p.x, p.y, p.z, CELL_HALF_WIDTH, CELL_HALF_HEIGHT, EDepthRule::UpToZ, 0.0f);
+}
+
+int SphereHitsBlockSide(const SSphere& s, const CBlock& block)
+{
+    return SphereHitsBlockSide(s, block.position);
+}
+
+int SphereHitsBlockSideWithinZ(const SSphere& s, const CBlock& block, float zTolerance)
+{
+    return SphereHitsBlockSideWithinZ(s, block.position, zTolerance);
+}
+
+int SphereHitsBlockSideUpToZ(const SSphere& s, const CBlock& block)
+{
+    return SphereHitsBlockSideUpToZ(s, block.position);
 }

@@ -52,3 +52,9 @@ int SphereHitsBlockSide(const SSphere& s, const D3DXVECTOR3& blockPosition);
 int SphereHitsBlockSideWithinZ(const SSphere& s, const D3DXVECTOR3& blockPosition,
                                float zTolerance);
 int SphereHitsBlockSideUpToZ(const SSphere& s, const D3DXVECTOR3& blockPosition);
+
+// The same on a block; only its position is used.
+class CBlock;
+int SphereHitsBlockSide(const SSphere& s, const CBlock& block);
+int SphereHitsBlockSideWithinZ(const SSphere& s, const CBlock& block, float zTolerance);
+int SphereHitsBlockSideUpToZ(const SSphere& s, const CBlock& block);

@@ -1,3 +1,4 @@
+#include "game/block.h"
 #include "game/collision.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,15 @@ TEST(SphereHitsBlockSide, FixedCellWhateverTheBlockSize)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SphereHitsBlockSide(c.sphere, block), c.side) << c.name;
+
+    // A block record: its own half width of 12 does not widen the cell.
+    CBlock wide;
+    wide.position = block;
+    wide.halfWidth = 12;
+    EXPECT_EQ(SphereHitsBlockSide({15, 0, -6, 3}, wide), SIDE_NONE);
+    EXPECT_EQ(SphereHitsBlockSide({9, 0, -6, 3}, wide), SIDE_RIGHT);
+    EXPECT_EQ(SphereHitsBlockSideWithinZ({9, 0, 0, 3}, wide, 6), SIDE_RIGHT);
+    EXPECT_EQ(SphereHitsBlockSideUpToZ({9, 0, -5, 3}, wide), SIDE_RIGHT);
 }
 
 TEST(SphereHitsBlockSide, GivenToleranceAndUpToZ)

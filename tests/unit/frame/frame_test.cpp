@@ -404,3 +404,20 @@ TEST_F(FrameTest, InactiveFrameDoesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Intro, EndsAfterThreeQuartersOfASecondCountedFromItsFirstFrame)
+{
+    g_app.introStarted = false;
+    g_app.introTimer = 5.0f;
+    EXPECT_FALSE(RunIntro(0.5f)); // the first frame counts as no time
+    EXPECT_FLOAT_EQ(g_app.introTimer, 0.0f);
+    EXPECT_FALSE(RunIntro(0.5f));
+    EXPECT_FALSE(RunIntro(0.25f));
+    EXPECT_TRUE(RunIntro(0.01f));
+    g_app.introStarted = false;
+}
+
+} // namespace
