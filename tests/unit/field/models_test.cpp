@@ -286,6 +286,34 @@ TEST_F(Models, ShadowsUnderWhatMovesInsideTheField)
     dev->GetTransform(D3DTS_WORLD, &world);
     EXPECT_FLOAT_EQ(world._11, 0.75f);
     EXPECT_FLOAT_EQ(world._43, 3.0f);
+
+    // A rocket's blob is long and trails 8 below it; big balls cast bigger ones.
+    g_bonuses.list->DeleteAll();
+    g_mixers.list->DeleteAll();
+    g_machine.shots->DeleteAll();
+    auto* rocket = new SShot{};
+    rocket->kind = SHOT_ROCKET;
+    rocket->x = 5;
+    rocket->y = 20;
+    add(g_machine.shots, rocket);
+    g_font.DrawShadows(dev);
+    dev->GetTransform(D3DTS_WORLD, &world); // the ball, drawn after the shots
+    EXPECT_FLOAT_EQ(world._11, 0.6f);
+    g_balls.modeFlags = BALL_MODE_BIG | 1;
+    g_balls.list->DeleteAll();
+    g_font.DrawShadows(dev);
+    dev->GetTransform(D3DTS_WORLD, &world);
+    EXPECT_FLOAT_EQ(world._11, 0.25f);
+    EXPECT_FLOAT_EQ(world._22, 2.0f);
+    EXPECT_FLOAT_EQ(world._41, 5.0f);
+    EXPECT_FLOAT_EQ(world._42, 12.0f);
+    auto* big = new SBall{};
+    big->inPlay = 1;
+    add(g_balls.list, big);
+    g_font.DrawShadows(dev);
+    dev->GetTransform(D3DTS_WORLD, &world);
+    EXPECT_FLOAT_EQ(world._11, 0.85f);
+    g_balls.modeFlags = 1;
 }
 
 } // namespace
