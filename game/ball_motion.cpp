@@ -1,0 +1,643 @@
+// One play step of the balls: the timed effects, every ball's move and its contacts with the
+// walls, the blocks, the bat and the mixers, and the loss of a life when no ball is left.
+#include "game/balllinks.h"
+#include "game/balls.h"
+#include "game/blockfield.h"
+#include "game/blocklinks.h"
+#include "game/field.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float WOBBLE_PULSE_LIMIT = 0.08f;
+constexpr float WOBBLE_PULSE_RATE = 0.18f;
+constexpr float BAT_SOUND_INTERVAL = 0.25f;
+constexpr float BAT_AIM_BELOW = 16.0f;
+constexpr float LOST_BALL_SPEED = 50.0f;
+constexpr int PUSH_OUT_MOVES = 200;
+constexpr D3DCOLOR MIXER_EXPLOSION = 0xFFFFBB00;
+
+constexpr int SOUND_BAT = 1;
+constexpr int SOUND_WALL = 2;
+constexpr int SOUND_BLOCK = 3;
+
+void Normalise(D3DXVECTOR3& v)
+{
+    D3DXVec3Normalize(&v, &v);
+}
+
+D3DXVECTOR3 Across(const D3DXVECTOR3& d)
+{
+    D3DXVECTOR3 n(-d.y, d.x, 0);
+    Normalise(n);
+    return n;
+}
+
+bool BlastBlock(const CBlock& b)
+{
+    return b.meshId == 20 || b.meshId == 21;
+}
+
+bool Hidden(D3DCOLOR colour)
+{
+    return (colour >> 24) == 0;
+}
+
+void Explode(const D3DXVECTOR3& at, D3DCOLOR colour)
+{
+    g_ballLinks.addExplosion(at, colour, 0, 0);
+}
+
+void DropBonus(const CBlock& b, const D3DXVECTOR3& at)
+{
+    if (b.bonus >= 0)
+        g_blockLinks.dropBonus(at, b.bonus);
+}
+
+// The face of a block a ball entered, with the cell it hit.
+struct SBlockHit
+{
+    enum EFace
+    {
+        NONE = -1,
+        LEFT,
+        RIGHT,
+        BOTTOM,
+        TOP
+    };
+    int face = NONE;
+    float penetration = 1000;
+    D3DXVECTOR3 cell{0, 0, 0};
+    int column = 0, row = 0;
+};
+
+// Faces are tried left, right, bottom, top; the least penetration above 0 wins, the earlier face
+// on a tie. The hit cell is the winning face's.
+SBlockHit EnteredFace(const SBall& ball, const CBlock& b)
+{
+    const float r = ball.radius;
+    const float L = ball.x - r, R = ball.x + r, B = ball.y - r, T = ball.y + r;
+    const float hw = b.halfWidth, hh = b.halfHeight;
+    const float bl = b.position.x - 6, br = b.position.x + 2 * hw - 6;
+    const float bt = b.position.y + 3, bb = b.position.y - 2 * hh + 3;
+    const int column = (int)b.column, row = (int)b.row;
+
+    SBlockHit hit;
+    auto consider = [&](int face, float penetration, float cx, float cy, int cc, int cr)
+    {
+        if (penetration > 0 && penetration < hit.penetration)
+        {
+            hit.face = face;
+            hit.penetration = penetration;
+            hit.cell = D3DXVECTOR3(cx, cy, b.position.z);
+            hit.column = cc;
+            hit.row = cr;
+        }
+    };
+    const float x = b.position.x, y = b.position.y;
+    if (bl <= R && R <= br && bb <= T && B <= bt)
+        consider(SBlockHit::LEFT, std::fabs(R - bl), x, y, column, row);
+    if (bl <= L && L <= br && bb <= T && B <= bt)
+        consider(SBlockHit::RIGHT, std::fabs(L - br), x + 2 * hw - 12, y,
+                 column + (int)(hw / 6) - 1, row);
+    if (bb <= T && T <= bt && bl <= R && L <= br)
+        consider(SBlockHit::BOTTOM, std::fabs(T - bb), x, y - 2 * hh + 6, column,
+                 row + (int)(hh / 3) - 1);
+    if (bb <= B && B <= bt && bl <= R && L <= br)
+        consider(SBlockHit::TOP, std::fabs(B - bt), x, y, column, row);
+    return hit;
+}
+
+bool PassedOver(const SBall& ball, const CBlock& b)
+{
+    if (b.IsLarge() && b.hitPoints <= 0)
+        return true;
+    if (b.meshId == 34 && b.direction.x != 0)
+        return true;
+    if (b.meshId == 32 && b.state)
+        return true;
+    if (b.removalTimer <= 0)
+        return true;
+    return !(std::fabs(ball.z - b.position.z) < 6);
+}
+
+// Fire and blasts: the blocks at row + 1, row - 1, layer + 1, column + 1 and column - 1 of the
+// hit cell lose all their hit points. Returns the blocks destroyed; a ram among them is kept.
+int SpreadFire(const CBlock& hitBlock, const SBlockHit& hit, CBlock*& ram)
+{
+    const int layer = (int)hitBlock.layer;
+    const int around[5][3] = {{hit.column, hit.row + 1, layer},
+                              {hit.column, hit.row - 1, layer},
+                              {hit.column, hit.row, layer + 1},
+                              {hit.column + 1, hit.row, layer},
+                              {hit.column - 1, hit.row, layer}};
+    int destroyed = 0;
+    CPtrList* blocks = g_blockField.blocks;
+    for (SPtrListNode* node = blocks->head; node; node = node->next)
+    {
+        CBlock* b = static_cast<CBlock*>(node->item);
+        if (b == &hitBlock || b->hitPoints <= 0)
+            continue;
+        const int rows = (int)(b->halfHeight / 3), columns = (int)(b->halfWidth / 6);
+        bool caught = false;
+        for (int j = 0; j < rows && !caught; j++)
+            for (int i = 0; i < columns && !caught; i++)
+                for (const auto& n : around)
+                {
+                    if ((int)b->column + i != n[0] || (int)b->row + j != n[1] ||
+                        (int)b->layer != n[2])
+                        continue;
+                    caught = true;
+                    const D3DXVECTOR3 at(b->position.x + 12.0f * i, b->position.y - 6.0f * j,
+                                         b->position.z);
+                    b->hitPoints = 0;
+                    if (!BlastBlock(*b))
+                    {
+                        Explode(at, b->colour);
+                        destroyed++;
+                    }
+                    DropBonus(*b, at);
+                    if (b->meshId == 34)
+                        ram = b;
+                    break;
+                }
+    }
+    return destroyed;
+}
+
+// A pusher moves one column per hit, left for code 80, right for code 81, while it stays inside
+// the grid.
+void MovePusherMark(CBlock& b)
+{
+    const int step = b.type == 80 ? -1 : b.type == 81 ? 1 : 0;
+    const int column = (int)b.column, to = column + step;
+    if (step == 0 || to < 0 || to >= GRID_SIZE)
+        return;
+    g_blockField.MoveMark(column, (int)b.row, (int)b.layer, to, (int)b.row, (int)b.layer);
+    b.column = (float)to;
+}
+
+} // namespace
+
+void CBalls::Update(float dt)
+{
+    if (crBallTime > 0)
+    {
+        crBallTime -= dt;
+        if (crBallTime < 0)
+            crBallTime = 0;
+    }
+    if (hexagonTime > 0)
+    {
+        hexagonTime -= dt;
+        if (hexagonTime < 0)
+            hexagonTime = 0;
+    }
+
+    wobblePulse += WOBBLE_PULSE_RATE * wobblePulseDirection * dt;
+    if (wobblePulse >= WOBBLE_PULSE_LIMIT)
+    {
+        wobblePulse = WOBBLE_PULSE_LIMIT;
+        wobblePulseDirection = -1;
+    }
+    else if (wobblePulse <= -WOBBLE_PULSE_LIMIT)
+    {
+        wobblePulse = -WOBBLE_PULSE_LIMIT;
+        wobblePulseDirection = 1;
+    }
+
+    if (list && list->head)
+    {
+        // Balls are back: a time without balls counts again from its start.
+        noBallStart = 0;
+        for (SPtrListNode* node = list->head; node; node = node->next)
+            static_cast<SBall*>(node->item)->Update(dt);
+        return;
+    }
+
+    if (g_ballLinks.introRunning() || g_ballLinks.countdownRunning() ||
+        g_ballLinks.batBreakingApart())
+        return;
+    const double now = g_ballLinks.absoluteTime();
+    if (noBallStart == 0)
+        noBallStart = now;
+    if (now - noBallStart > noBallDelay && !g_ballLinks.isGameOver())
+    {
+        noBallStart = 0;
+        g_ballLinks.loseLife();
+    }
+}
+
+void SBall::Update(float dt)
+{
+    Normalise(direction);
+    g_balls.batSoundClock += dt;
+    const float r = radius;
+    const float halfWidth = g_field.halfWidth, top = g_field.top;
+    const SBatView bat = g_ballLinks.bat();
+
+    if (x >= halfWidth)
+    {
+        x = halfWidth - 1.03f * r;
+        direction.x = -std::fabs(direction.x);
+        previous.x = x;
+    }
+    if (x <= -halfWidth)
+    {
+        x = 1.03f * r - halfWidth;
+        direction.x = std::fabs(direction.x);
+        previous.x = x;
+    }
+    if (y >= top)
+    {
+        y = top - 1.03f * r;
+        direction.y = -std::fabs(direction.y);
+        previous.y = y;
+    }
+    if (bat.shieldTime > 0 && y <= 6 - top + 1.03f * r)
+    {
+        y = 6 - top + 1.03f * r;
+        direction.y = std::fabs(direction.y);
+        previous.y = y;
+    }
+
+    if (!inPlay)
+    {
+        direction.z += 0.02f;
+        if (z > 0)
+            direction.z = -direction.z;
+        Normalise(direction);
+        if (speed > 0)
+            speed -= 30 * dt;
+        else
+            speed = 0;
+    }
+
+    for (int i = FIELD_WALL_TOP; i <= FIELD_WALL_LEFT; i++)
+    {
+        const SWall& wall = g_field.walls[i];
+        if (!SphereTouchesWall(*this, wall))
+            continue;
+        if (std::fabs(direction.x) >= 0.995f)
+        {
+            direction.y += 0.1f;
+            Normalise(direction);
+        }
+        if (i == FIELD_WALL_BOTTOM && !(bat.shieldTime > 0))
+        {
+            if (inPlay)
+                g_blockLinks.playSound(SOUND_WALL);
+            LeavePlay();
+            continue;
+        }
+        g_blockLinks.playSound(SOUND_WALL);
+        PushOut(PUSH_OUT_WALL, &wall);
+        Reflect(wall.normalX, wall.normalY, wall.normalZ);
+        held = 0;
+        if (inPlay && g_balls.hexagonTime > 0)
+            HexagonNudge();
+    }
+
+    if (held)
+    {
+        x += bat.stepDx;
+        previous = D3DXVECTOR3(x, y, z);
+        // Sinking blocks that reach a held ball break on it.
+        int destroyed = 0;
+        for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
+        {
+            CBlock* b = static_cast<CBlock*>(node->item);
+            if (b->meshId != 33 || SphereHitsBlockSide(*this, b->position) < 0)
+                continue;
+            b->hitPoints = 0;
+            b->removalTimer = 0;
+            Explode(b->position, b->colour);
+            DropBonus(*b, b->position);
+            destroyed++;
+        }
+        for (int i = 0; i < destroyed; i++)
+            g_blockField.RemoveDestroyedBlock();
+        // Mixers on a held ball: declared until the mixers are built.
+    }
+    else
+    {
+        if (inPlay && g_balls.crBallTime > 0)
+        {
+            wobble = Across(direction);
+            direction += 0.2f * g_balls.wobblePulse * wobble;
+            Normalise(direction);
+        }
+        x += direction.x * speed * dt;
+        y += direction.y * speed * dt;
+        z += direction.z * speed * dt;
+        HitBlocks();
+        HitBat();
+        // Mixer contact and the removal of dead mixers: declared until the mixers are built.
+    }
+
+    trace.Update(dt * (inPlay ? speed : 30.0f), D3DXVECTOR3(x, y, z));
+}
+
+void SBall::LeavePlay()
+{
+    speed = LOST_BALL_SPEED;
+    inPlay = 0;
+    g_ballLinks.setLostBallFlag();
+    direction.z -= 0.3f;
+    Normalise(direction);
+}
+
+void SBall::HexagonNudge()
+{
+    if (bounceCounter >= 5)
+        bounceCounter = 0;
+    else
+        bounceCounter++;
+    nudge = Across(direction);
+    if (bounceCounter < 3)
+        direction += 0.5f * nudge;
+    else
+        direction -= 0.5f * nudge;
+    Normalise(direction);
+}
+
+void SBall::HitBlocks()
+{
+    CBlock* hitBlock = nullptr;
+    SBlockHit hit;
+    for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
+    {
+        CBlock* b = static_cast<CBlock*>(node->item);
+        if (PassedOver(*this, *b))
+            continue;
+        hit = EnteredFace(*this, *b);
+        if (hit.face != SBlockHit::NONE)
+        {
+            hitBlock = b;
+            break;
+        }
+    }
+    if (!hitBlock)
+        return;
+
+    CBlock& b = *hitBlock;
+    const bool big = g_balls.HasMode(BALL_MODE_BIG);
+    const bool fire = g_balls.HasMode(BALL_MODE_FIRE);
+    const float r = radius;
+
+    if (!big)
+    {
+        const float bl = b.position.x - 6, br = b.position.x + 2 * b.halfWidth - 6;
+        const float bt = b.position.y + 3, bb = b.position.y - 2 * b.halfHeight + 3;
+        switch (hit.face)
+        {
+        case SBlockHit::LEFT:
+            x = bl - 1.05f * r;
+            direction.x = -std::fabs(direction.x);
+            break;
+        case SBlockHit::RIGHT:
+            x = br + 1.05f * r;
+            direction.x = std::fabs(direction.x);
+            break;
+        case SBlockHit::BOTTOM:
+            y = bb - 1.05f * r;
+            direction.y = -std::fabs(direction.y);
+            break;
+        default:
+            y = bt + 1.05f * r;
+            direction.y = std::fabs(direction.y);
+            break;
+        }
+        if (inPlay && g_balls.hexagonTime > 0)
+            HexagonNudge();
+    }
+
+    int destroyed = 0;
+    CBlock* ram = nullptr;
+    if (big || fire || BlastBlock(b))
+    {
+        b.hitPoints = 0;
+        b.removalTimer = 0;
+        destroyed++;
+        Explode(hit.cell, b.colour);
+        DropBonus(b, hit.cell);
+        if (b.meshId == 34)
+            ram = &b;
+    }
+    else
+    {
+        bool pushed = false;
+        if (b.hitPoints > 0)
+        {
+            if (b.type == 66 && Hidden(b.colour))
+            {
+                b.hitPoints++;
+            }
+            else
+            {
+                b.hitPoints--;
+                if (b.type == 66 && b.hitPoints > 0)
+                    g_ballLinks.updateBlockEmitter();
+            }
+            if (b.meshId == 32)
+            {
+                pushed = true;
+            }
+            else if (b.meshId == 34)
+            {
+                b.state = b.state ? 0 : 1;
+                b.UpdateStateMaterial();
+                if (b.state)
+                    ram = &b;
+            }
+            else if (b.meshId != 22 && b.type != 164 && !b.IsLarge())
+            {
+                b.subsetCount = b.hitPoints;
+            }
+        }
+        if (b.meshId == 22 || b.type == 164)
+        {
+            b.animationSpeed = std::fabs(b.animationSpeed);
+            b.throbbing = 1;
+        }
+        if (Hidden(b.colour))
+            b.SetColor((b.colour & 0x00FFFFFF) | 0x78000000);
+        if (b.hitPoints <= 0)
+        {
+            b.removalTimer = 0;
+            Explode(hit.cell, b.colour);
+            DropBonus(b, hit.cell);
+            destroyed++;
+        }
+        else
+        {
+            g_blockLinks.playSound(SOUND_BLOCK);
+        }
+        if (pushed)
+        {
+            b.state = 1;
+            b.slideOffset += 0.1f * b.direction.x;
+            b.position.x += b.slideOffset;
+            const int run = g_ballLinks.collideMovingBlock(&b, true);
+            if (b.hitPoints > 0)
+                MovePusherMark(b);
+            for (int i = 0; i < run; i++)
+                g_blockField.RemoveDestroyedBlock();
+        }
+    }
+
+    if (ram)
+        g_ballLinks.startSliding(ram);
+
+    if (destroyed > 0 && (fire || BlastBlock(b)))
+    {
+        CBlock* caughtRam = nullptr;
+        destroyed += SpreadFire(b, hit, caughtRam);
+        if (caughtRam)
+            g_ballLinks.startSliding(caughtRam);
+    }
+
+    for (int i = 0; i < destroyed; i++)
+        g_blockField.RemoveDestroyedBlock();
+}
+
+void SBall::HitBat()
+{
+    const SBatView bat = g_ballLinks.bat();
+    if (!bat.box || SphereHitsBoxSide(*this, *bat.box) == SIDE_NONE)
+        return;
+    const SBox& box = *bat.box;
+    const bool hexagon = g_balls.hexagonTime > 0;
+    const float r = radius;
+
+    if (inPlay && hexagon)
+        bounceCounter = bounceCounter >= 5 ? 0 : bounceCounter + 1;
+    if (g_balls.batSoundClock > BAT_SOUND_INTERVAL)
+    {
+        g_blockLinks.playSound(SOUND_BAT);
+        g_balls.batSoundClock = 0;
+    }
+    if (!served)
+    {
+        direction = D3DXVECTOR3(box.x - x, box.y - BAT_AIM_BELOW - y, box.z - z);
+        if (hexagon)
+        {
+            Normalise(direction);
+            nudge = Across(direction);
+            if (bounceCounter < 3)
+                direction += 0.5f * nudge;
+            else
+                direction -= 0.5f * nudge;
+        }
+    }
+    Normalise(direction);
+
+    SWall right = g_field.walls[FIELD_WALL_RIGHT];
+    right.x -= r;
+    if (SphereTouchesWall(*this, right))
+    {
+        x = box.x + box.halfWidth - 2.05f * r;
+        y = box.y + bat.dip + 1.05f * r;
+    }
+    SWall left = g_field.walls[FIELD_WALL_LEFT];
+    left.x += r;
+    if (SphereTouchesWall(*this, left))
+    {
+        x = box.x - box.halfWidth + 2.05f * r;
+        y = box.y + 2.05f * r;
+    }
+
+    PushOut(PUSH_OUT_BOX, &box);
+    if (!served)
+        direction = -direction;
+    served = 0;
+    held = bat.magnet ? 1 : 0;
+
+    const float o = x - box.x, w = box.halfWidth;
+    auto flap = [&](float* flapDirection)
+    {
+        if (flapDirection && *flapDirection == -1)
+        {
+            if (bat.dipDirection)
+                *bat.dipDirection = -1;
+        }
+        else if (flapDirection)
+        {
+            *flapDirection = -1;
+        }
+    };
+    if (o > w / 2 && !bat.magnet)
+        flap(bat.rightFlapDirection);
+    else if (o < -w / 2 && !held)
+        flap(bat.leftFlapDirection);
+    else if (bat.dipDirection)
+        *bat.dipDirection = -1;
+}
+
+void SBall::PushOut(int kind, const void* shape)
+{
+    if (kind == PUSH_OUT_WALL || kind == PUSH_OUT_BOX || kind == PUSH_OUT_SPHERE)
+    {
+        const D3DXVECTOR3 step = -direction * 0.005f * speed;
+        for (int moves = 1;; moves++)
+        {
+            x += step.x;
+            y += step.y;
+            z += step.z;
+            if (moves > PUSH_OUT_MOVES)
+            {
+                if (kind != PUSH_OUT_SPHERE)
+                {
+                    const float halfWidth = g_field.halfWidth, top = g_field.top;
+                    if (x >= halfWidth)
+                        x = halfWidth - 1.2f * radius;
+                    if (x <= -halfWidth)
+                        x = 1.2f * radius - halfWidth;
+                    if (y >= top)
+                        y = top - 1.2f * radius;
+                    // Below the bottom line the ball is lost as at the bottom wall.
+                    if (y <= g_field.bottomMargin - top && inPlay)
+                        LeavePlay();
+                }
+                break;
+            }
+            bool touching;
+            if (kind == PUSH_OUT_WALL)
+                touching = SphereTouchesWall(*this, *static_cast<const SWall*>(shape));
+            else if (kind == PUSH_OUT_BOX)
+                touching = SphereHitsBoxSide(*this, *static_cast<const SBox*>(shape)) != SIDE_NONE;
+            else
+                touching = CirclesOverlap(*this, *static_cast<const SSphere*>(shape));
+            if (!touching)
+                break;
+        }
+    }
+    previous = D3DXVECTOR3(x, y, z);
+}
+
+void SBall::Reflect(float nx, float ny, float nz)
+{
+    D3DXVECTOR3& d = direction;
+    if (std::fabs(d.x) - std::fabs(nx) < 0.003f && std::fabs(d.y) - std::fabs(ny) < 0.003f &&
+        std::fabs(d.z) - std::fabs(nz) < 0.003f)
+    {
+        d = -d;
+        Normalise(d);
+        return;
+    }
+    const float g = d.x * nx + d.y * ny;
+    // Never below 0, even for a direction that is not quite unit length.
+    float l = std::sqrt(std::fmax(0.0f, 1 - g * g));
+    float rx = -nx * g + ny * l, ry = -ny * g - nx * l;
+    if (std::fabs(d.x + rx) < 0.005f && std::fabs(d.y + ry) < 0.005f)
+    {
+        l = -l;
+        rx = -nx * g + ny * l;
+        ry = -ny * g - nx * l;
+    }
+    d.x = rx;
+    d.y = ry;
+    Normalise(d);
+}

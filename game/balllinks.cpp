@@ -1,0 +1,60 @@
+#include "game/balllinks.h"
+
+#include "app/gameapp.h"
+#include "platform/dxut/dxut.h"
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+
+// A material made from one colour: diffuse and ambient the colour, specular white, power 100.
+const D3DMATERIAL9* ColourMaterial(D3DCOLOR colour)
+{
+    static std::map<D3DCOLOR, D3DMATERIAL9> materials;
+    auto found = materials.find(colour);
+    if (found != materials.end())
+        return &found->second;
+    D3DMATERIAL9 m;
+    std::memset(&m, 0, sizeof(m));
+    const D3DCOLORVALUE c = {((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                             (colour & 0xFF) / 255.0f, (colour >> 24) / 255.0f};
+    m.Diffuse = c;
+    m.Ambient = c;
+    m.Specular = {1, 1, 1, 0};
+    m.Power = 100;
+    return &(materials[colour] = m);
+}
+
+SBallLinks DefaultLinks()
+{
+    SBallLinks l;
+    l.bat = [] { return SBatView(); };
+    l.batBreakingApart = [] { return false; };
+    l.introRunning = [] { return false; };
+    l.countdownRunning = [] { return false; };
+    l.isGameOver = [] { return false; };
+    l.loseLife = [] {};
+    l.absoluteTime = [] { return DXUTTimer(TIMER_GETABSOLUTETIME); };
+    l.addExplosion = [](const D3DXVECTOR3&, D3DCOLOR, int, int) {};
+    l.updateBlockEmitter = [] {};
+    l.setLostBallFlag = [] {};
+    l.collideMovingBlock = [](CBlock*, bool) { return 0; };
+    l.startSliding = [](CBlock*) {};
+    l.device = []() -> IDirect3DDevice9* { return g_app.device; };
+    l.sceneRotation = [](D3DXMATRIX* out) { D3DXMatrixIdentity(out); };
+    l.drawModelSubset = [](int, int) {};
+    l.ballTexture = [](int) -> IDirect3DTexture9* { return nullptr; };
+    l.bonusMaterial = ColourMaterial;
+    return l;
+}
+
+} // namespace
+
+SBallLinks g_ballLinks = DefaultLinks();
+
+void ResetBallLinks()
+{
+    g_ballLinks = DefaultLinks();
+}
