@@ -1,5 +1,6 @@
 // One play step of the balls: the timed effects, every ball's move and its contacts with the
 // walls, the blocks, the bat and the mixers, and the loss of a life when no ball is left.
+#include "engine/animation.h"
 #include "game/balllinks.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
@@ -196,17 +197,8 @@ void CBalls::Update(float dt)
             hexagonTime = 0;
     }
 
-    wobblePulse += WOBBLE_PULSE_RATE * wobblePulseDirection * dt;
-    if (wobblePulse >= WOBBLE_PULSE_LIMIT)
-    {
-        wobblePulse = WOBBLE_PULSE_LIMIT;
-        wobblePulseDirection = -1;
-    }
-    else if (wobblePulse <= -WOBBLE_PULSE_LIMIT)
-    {
-        wobblePulse = -WOBBLE_PULSE_LIMIT;
-        wobblePulseDirection = 1;
-    }
+    PingPong(wobblePulseDirection, -WOBBLE_PULSE_LIMIT, WOBBLE_PULSE_LIMIT, WOBBLE_PULSE_RATE,
+             wobblePulse, dt);
 
     if (list && list->head)
     {

@@ -1,6 +1,7 @@
 #include "game/balllinks.h"
 
 #include "app/gameapp.h"
+#include "engine/font.h"
 #include "platform/dxut/dxut.h"
 
 #include <cstring>
@@ -45,7 +46,9 @@ SBallLinks DefaultLinks()
     l.device = []() -> IDirect3DDevice9* { return g_app.device; };
     l.sceneRotation = [](D3DXMATRIX* out) { D3DXMatrixIdentity(out); };
     l.drawModelSubset = [](int, int) {};
-    l.ballTexture = [](int) -> IDirect3DTexture9* { return nullptr; };
+    l.ballTexture = [](int which) -> IDirect3DTexture9* {
+        return which == 0 ? g_font.ball : which == 1 ? g_font.secondBall : g_font.sprites[0];
+    };
     l.bonusMaterial = ColourMaterial;
     return l;
 }

@@ -159,3 +159,59 @@ TEST(Reflect, MirrorsHeadOnAndGrazing)
 }
 
 } // namespace
+
+namespace
+{
+
+using Effects = BallsTest;
+
+TEST_F(Effects, TimersRunDownToZero)
+{
+    g_balls.crBallTime = 0.03f;
+    g_balls.hexagonTime = 0.01f;
+    Step();
+    EXPECT_NEAR(g_balls.crBallTime, 0.01f, 1e-6);
+    EXPECT_EQ(g_balls.hexagonTime, 0);
+    Step();
+    EXPECT_EQ(g_balls.crBallTime, 0);
+    // The wobble pulse swings between -0.08 and 0.08.
+    float lowest = 0, highest = 0;
+    for (int i = 0; i < 200; i++)
+    {
+        Step();
+        lowest = std::min(lowest, g_balls.wobblePulse);
+        highest = std::max(highest, g_balls.wobblePulse);
+    }
+    EXPECT_FLOAT_EQ(lowest, -0.08f);
+    EXPECT_FLOAT_EQ(highest, 0.08f);
+}
+
+TEST_F(Effects, HexagonTurnsThreeTimesEachWay)
+{
+    SBall* b = Ball(0, 0, 0, 1);
+    const int expected[] = {1, 1, -1, -1, -1, 1, 1, 1, -1};
+    for (int turn : expected)
+    {
+        const D3DXVECTOR3 before = b->direction;
+        b->HexagonNudge();
+        const float cross = before.x * b->direction.y - before.y * b->direction.x;
+        EXPECT_EQ(cross > 0 ? 1 : -1, turn) << "counter " << b->bounceCounter;
+        EXPECT_NEAR(Length(b->direction), 1, 1e-6);
+    }
+}
+
+TEST_F(Effects, CrazyBallsWobbleButStayUnit)
+{
+    g_balls.crBallTime = 5;
+    SBall* b = Ball(0, 0, 0, 1);
+    float largestX = 0;
+    for (int i = 0; i < 50; i++)
+    {
+        Step();
+        largestX = std::max(largestX, std::fabs(b->direction.x));
+        EXPECT_NEAR(Length(b->direction), 1, 1e-5);
+    }
+    EXPECT_GT(largestX, 0.001f);
+}
+
+} // namespace
