@@ -113,15 +113,16 @@ SBlockHit EnteredFace(const SBall& ball, const CBlock& b)
 
 bool PassedOver(const SBall& ball, const CBlock& b)
 {
-    if (b.IsLarge() && b.hitPoints <= 0)
+    // Only layer 0 meets a ball; that test goes first as it passes over most blocks.
+    if (!(std::fabs(ball.z - b.position.z) < 6))
+        return true;
+    if (b.removalTimer <= 0)
         return true;
     if (b.meshId == 34 && b.direction.x != 0)
         return true;
     if (b.meshId == 32 && b.state)
         return true;
-    if (b.removalTimer <= 0)
-        return true;
-    return !(std::fabs(ball.z - b.position.z) < 6);
+    return b.IsLarge() && b.hitPoints <= 0;
 }
 
 // Fire and blasts: the blocks at row + 1, row - 1, layer + 1, column + 1 and column - 1 of the
