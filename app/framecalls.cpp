@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -92,7 +93,7 @@ void ResetFrameCalls()
     c.updateBlockField = NothingFor;
     c.updateMachine = [](float dt) { g_machine.Update(dt); };
     c.updateGame = [](float dt) { g_game.Update(dt, g_game.introCamera); };
-    c.updateBalls = NothingFor;
+    c.updateBalls = [](float dt) { g_balls.Update(dt); };
     c.updateSplinters = NothingFor;
     c.updateBonuses = NothingFor;
     c.updateExplosions = [](float dt) { g_explosions.Update(dt); };
@@ -106,7 +107,7 @@ void ResetFrameCalls()
     c.drawMixers = Nothing;
     c.renderBase = [] { g_field.RenderBase(); };
     c.renderLaserTowers = Nothing;
-    c.renderBalls = Nothing;
+    c.renderBalls = [] { g_balls.Render(g_app.frameTime); };
     c.renderSplinters = Nothing;
     c.renderBlocks = Nothing;
     c.renderMachine = [] { g_machine.Render(Device()); };
@@ -115,7 +116,7 @@ void ResetFrameCalls()
     c.renderBonuses = Nothing;
     c.drawSideLines = [] { g_machine.DrawSideLines(Device()); };
     c.drawMessages = Nothing;
-    c.renderTraces = Nothing;
+    c.renderTraces = [] { g_balls.RenderTraces(); };
     c.renderMachineEffects = [] { g_machine.effects.Render(Device()); };
     c.renderLasers = Nothing;
     c.renderExplosions = [] { g_explosions.Render(Device()); };
@@ -123,7 +124,7 @@ void ResetFrameCalls()
 
     c.editorFrame = NothingFor;
 
-    c.releaseBalls = Nothing;
+    c.releaseBalls = [] { g_balls.Release(); };
     c.releaseSplinters = Nothing;
     c.releaseBlockField = [] { g_blockField.Release(); };
     c.releaseMixers = Nothing;

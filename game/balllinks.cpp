@@ -2,6 +2,8 @@
 
 #include "app/gameapp.h"
 #include "engine/font.h"
+#include "engine/scene.h"
+#include "game/machine.h"
 #include "platform/dxut/dxut.h"
 
 #include <cstring>
@@ -31,7 +33,12 @@ const D3DMATERIAL9* ColourMaterial(D3DCOLOR colour)
 SBallLinks DefaultLinks()
 {
     SBallLinks l;
-    l.bat = [] { return SBatView(); };
+    l.bat = []
+    {
+        SBatView v;
+        v.box = &g_machine;
+        return v;
+    };
     l.batBreakingApart = [] { return false; };
     l.introRunning = [] { return false; };
     l.countdownRunning = [] { return false; };
@@ -44,8 +51,9 @@ SBallLinks DefaultLinks()
     l.collideMovingBlock = [](CBlock*, bool) { return 0; };
     l.startSliding = [](CBlock*) {};
     l.device = []() -> IDirect3DDevice9* { return g_app.device; };
-    l.sceneRotation = [](D3DXMATRIX* out) { D3DXMatrixIdentity(out); };
-    l.drawModelSubset = [](int, int) {};
+    l.sceneRotation = [](D3DXMATRIX* out) { SceneRotation(out); };
+    l.drawModelSubset = [](int model, int subset)
+    { g_machine.models.DrawSubset(model, (DWORD)subset); };
     l.ballTexture = [](int which) -> IDirect3DTexture9* {
         return which == 0 ? g_font.ball : which == 1 ? g_font.secondBall : g_font.sprites[0];
     };

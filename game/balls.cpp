@@ -48,6 +48,8 @@ CBalls::CBalls()
 CBalls::~CBalls()
 {
     Release();
+    delete list;
+    list = nullptr;
 }
 
 void CBalls::LoadSettings()
@@ -312,8 +314,8 @@ void CBalls::Release()
         return;
     for (bool ok = list->First(); ok; ok = list->Next())
         static_cast<SBall*>(list->Current())->trace.Release();
+    // The empty list itself stays until the end of the program: the frame's shadows and the
+    // laser towers may still look at it after the cleanup.
     list->DeleteAll();
-    delete list;
-    list = nullptr;
     count = 0;
 }
