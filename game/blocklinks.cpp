@@ -3,6 +3,8 @@
 #include "app/gameapp.h"
 #include "engine/sound.h"
 #include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
 #include "platform/win32/time.h"
 
 namespace
@@ -11,14 +13,19 @@ namespace
 SBlockLinks DefaultLinks()
 {
     SBlockLinks l;
-    l.addScore = [](int) {};
-    l.isGameOver = [] { return false; };
-    l.countBlockWithoutBonus = [] {};
-    l.blocksBeforeRandomBonus = [] { return 1; };
+    l.addScore = [](int points) { g_game.score += points; };
+    l.isGameOver = [] { return g_game.gameOver; };
+    l.countBlockWithoutBonus = [] { --g_game.blocksBeforeRandomBonus; };
+    l.blocksBeforeRandomBonus = [] { return g_game.blocksBeforeRandomBonus; };
     l.chooseNextBonus = [] { return -1; };
-    l.setLevelCameraDistance = [](float) {};
-    l.superWeaponCharged = [] { return false; };
-    l.placeBat = [](float) {};
+    l.setLevelCameraDistance = [](float distance) { g_game.levelCameraDistance = distance; };
+    l.superWeaponCharged = [] { return g_machine.superParts == 3; };
+    l.placeBat = [](float fieldTop)
+    {
+        g_machine.x = 0.0f;
+        g_machine.y = g_machine.halfHeight - fieldTop + 12.5f;
+        g_machine.z = 0.0f;
+    };
     l.dropBonus = [](const D3DXVECTOR3&, int) {};
     l.addLampGlow = [](const D3DXVECTOR3&, D3DCOLOR, int) {};
     l.moveLampGlow = [](int, const D3DXVECTOR3&) {};

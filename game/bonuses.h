@@ -8,13 +8,44 @@
 // Model of the shadow blob in the bonus models.
 static constexpr int BONUS_MODEL_SHADOW = 20;
 
+// States of a bonus.
+static constexpr int BONUS_STATE_DEAD = 0;
+static constexpr int BONUS_STATE_SHRINKING = 1;
+static constexpr int BONUS_STATE_FALLING = 2;
+static constexpr int BONUS_STATE_SHOWN = 3;
+
+static constexpr int BONUS_KIND_COUNT = 29;
+static constexpr int BONUS_MISSILE = 0;
+static constexpr int BONUS_MACHINE_GUN = 4;
+static constexpr int BONUS_GUN = 5;
+static constexpr int BONUS_INCREASE = 8;
+static constexpr int BONUS_RANDOM = 16;
+static constexpr int BONUS_NEXT = 19;
+static constexpr int BONUS_CRAZY_BALL = 21;
+static constexpr int BONUS_SHIELD = 22;
+static constexpr int BONUS_HEXAGON = 26;
+static constexpr int BONUS_ION_CANNON = 27;
+static constexpr int BONUS_BATTERY = 28;
+
 class CBonus
 {
 public:
     float x, y, z;
-    int kind;
-    float shadowValue; // 0.4..0.65
-    float appearScale; // overall size factor
+    float dirX, dirY, dirZ;
+    BYTE kind;
+    BYTE drawnKind;
+    float catchHalfHeight, catchHalfWidth;
+    int state;
+    float speed;
+    float spinAngle;
+    int hopCount, hopsLeft;
+    float hopDirX, hopDirY, hopDirZ;
+    float hopHeight;
+    float bobValue, bobDirection;
+    float pulseValue, pulseDirection;
+    float shadowValue, shadowDirection; // 0.4..0.65
+    float appearScale;                  // overall size factor
+    float swingValue, swingDirection;
 };
 
 class CBonuses

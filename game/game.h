@@ -1,6 +1,5 @@
 // The current game: level, lives, score, the heads-up texts, the level flow's flags and timers
-// and the text tables of the language's text file. Until the level flow is built only the
-// fields, the fly-in start and a no-op step exist.
+// and the text tables of the language's text file; the level flow around it.
 #pragma once
 
 #include "platform/win32/types.h"
@@ -23,7 +22,8 @@ public:
     // Rotation and distance where the fly-in of the given path starts; other types change
     // nothing.
     void StartIntroCamera(int type);
-    // One play step of the level flow (declared: the level flow is not built yet).
+    // One play step of the level flow: game-over demolition, level-complete countdown, fly-in
+    // and the first ball.
     void Update(float dt, int introType);
 
     BYTE level;
@@ -57,3 +57,19 @@ public:
 };
 
 extern CGame g_game;
+
+static constexpr int START_LIVES = 3;
+static constexpr float EVENT_TIME = 45.0f;
+
+// A new game (from the menus) or the next level.
+void StartLevel();
+// The last ball is gone: a new ball on the bat, or game over.
+void LoseLife();
+// No required block is left: messages, balls removed, the countdown to the next level.
+void CompleteLevel();
+// Menu actions: the current player's saved game, the next incomplete level set.
+void OnContinueSavedGame();
+void OnNextLevelPack();
+
+// The current player's record; null when no valid player is chosen.
+struct SPlayer* CurrentPlayerRecord();

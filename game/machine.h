@@ -1,6 +1,5 @@
-// The machine: the player's bat. It owns the game's general model set and the colour materials
-// these models are drawn with. Only the fields and operations that exist so far are declared;
-// the rest of the machine goes in their place in this order.
+// The machine: the player's bat with its weapons and super weapon. It owns the game's general
+// model set, the colour materials these models are drawn with, its shots and an effect pool.
 #pragma once
 
 #include "engine/meshlist.h"
@@ -73,6 +72,21 @@ struct SShot : SSphere
     int kind; // EShotKind
 };
 
+enum EMachineWeapon
+{
+    WEAPON_NONE = 0,
+    WEAPON_ROCKET_LAUNCHER = 1,
+    WEAPON_GUN = 2,
+    WEAPON_MACHINE_GUN = 3,
+    WEAPON_MAGNET = 4,
+    WEAPON_ION_CANNON = 5,
+};
+
+// DirectInput codes of the bat's keys.
+static constexpr int KEY_FIRE = 57; // Space
+static constexpr int KEY_LEFT = 203;
+static constexpr int KEY_RIGHT = 205;
+
 // The bat begins like a box: position, half width, half height.
 class CMachine : public SBox
 {
@@ -82,8 +96,15 @@ public:
 
     bool LoadModels();
     void InitMaterials();
-    // Declared until the bat is built: a play step, drawing, break-apart and release.
+    // One play step: controls, weapons, super weapon, bonus catch and the animations.
     void Update(float dt);
+    // One width step of the Incr. (grow) or Decr. bonus.
+    void ChangeWidth(bool grow);
+    // The resets of a level start, a new game and a lost life.
+    void ResetForLevel();
+    void ResetSuperWeapon();
+    void ResetForLostLife();
+    // Declared until the bat's drawing and break-apart are built.
     void Render(IDirect3DDevice9* device);
     void UpdateBreakApart(float dt);
     void DrawBreakApart(IDirect3DDevice9* device);
@@ -95,13 +116,63 @@ public:
 
     D3DMATERIAL9 materials[MACHINE_MATERIAL_COUNT];
     CMeshList models;
+    float superWeaponClock;
+    float shieldTime;
     D3DMATERIAL9 sideLineMaterial;
     float sideLineDirection;
     D3DMATERIAL9 glowMaterial;
     float glowDirection;
+    float wobbleDirection, wobbleBound, wobbleSpeed, wobbleValue;
+    float hoverValue, hoverDirection;
+    float baseWidth, deltaWidth, maxWidth, minWidth;
+    float widthScale;
+    float pendingScale;
+    float stepDisplacement;
+    float changeSpeed;
+    int widthLevel;
+    float dipValue;
+    int dipDirection;
+    BYTE magnet;
+    float magnetTime;
+    int weapon; // EMachineWeapon
+    int ammunition;
+    float recoilValue;
+    int recoilDirection;
+    float recoilSpeed;
     float shakeDirection;
     float shakeValue;
     int superWeaponCountdown;
+    BYTE layerClearPending;
+    int superParts; // 0..3
+    float partsGauge;
+    float ringAlpha;
+    BYTE intervalResetPending;
+    float sparkClock;
+    int sparksEmitted;
+    BYTE sparkPending;
+    D3DXVECTOR3 firingPoint;
+    float chargePulseDirection, chargePulseValue;
+    float breakTiming, breakAlpha, breakFadeSpeed, breakSign, breakSpeedFactor;
+    BYTE breakApart;
+    D3DXVECTOR3 partDirections[4];
+    D3DXVECTOR3 partOffsets[4];
+    float partSpins[3];
+    float tiltLimit, tilt;
+    float flapLimit;
+    float leftFlap;
+    int leftFlapDirection;
+    float rightFlap;
+    int rightFlapDirection;
+    float gunBaseAngle, gunSwingAngle, gunSwingSpeed;
+    int gunSwingDirection;
+    float swayValue, swayDirection;
+    float machineClock, titleClock;
+    BYTE airplaneInFlight, rocketInFlight, beamInFlight;
+    float ionTargetHeight; // 1000: no block to aim at
+    float keySpeed;
+    int keySpeedSlider; // percent
+    float mouseSensitivity;
+    int mouseSlider; // percent
     CPtrList* shots; // of SShot
     CExplosions effects;
 };

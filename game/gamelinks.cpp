@@ -1,0 +1,46 @@
+#include "game/gamelinks.h"
+
+namespace
+{
+
+SGameLinks DefaultLinks()
+{
+    SGameLinks l;
+    l.addBall = [](const D3DXVECTOR3&, const D3DXVECTOR3&, bool) {};
+    l.removeAllBalls = [] {};
+    l.applyToAllBalls = [](int) {};
+    l.resetBalls = [] {};
+    l.ballInPlay = [] { return false; };
+    l.addExplosion = [](const D3DXVECTOR3&, int, D3DCOLOR, int) {};
+    l.clearExplosions = [] {};
+    l.addMachineEffect = [](const D3DXVECTOR3&, int, D3DCOLOR, int) {};
+    l.addMachineDirectedEffect = [](const D3DXVECTOR3&, int, D3DCOLOR, int, const D3DXVECTOR3&) {};
+    l.clearMachineEffects = [] {};
+    l.updateMachineEffects = [](float) {};
+    l.addSplinters = [](const D3DXVECTOR3&, D3DCOLOR, int) {};
+    l.clearSplinters = [] {};
+    l.clearMixers = [] {};
+    l.clearBonuses = [] {};
+    l.switchOffTowers = [](bool) {};
+    l.clearLasers = [] {};
+    l.addMessage = [](int, int, const char*, D3DCOLOR, float, const D3DXVECTOR3&,
+                      const D3DXVECTOR3&, const D3DXVECTOR3&, float) {};
+    l.clearMessages = [] {};
+    l.dismissBonusMessages = [] {};
+    l.addShot = [](const D3DXVECTOR3&, const D3DXVECTOR3&, int) {};
+    l.clearShots = [] {};
+    l.updateShots = [](float) {};
+    l.applyBonus = [](int) { return D3DCOLOR(0xFF00FF00); };
+    l.computeBonusInterval = [](bool) { return 1; };
+    l.openContinueScreen = [](bool) {};
+    return l;
+}
+
+} // namespace
+
+SGameLinks g_gameLinks = DefaultLinks();
+
+void ResetGameLinks()
+{
+    g_gameLinks = DefaultLinks();
+}

@@ -1,0 +1,506 @@
+// The bat's play step: controls, weapons, super weapon, bonus catch and animations; its width
+// steps and the resets of the level flow.
+#include "app/gameapp.h"
+#include "engine/animation.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/sound.h"
+#include "game/blockfield.h"
+#include "game/bonuses.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/gamelinks.h"
+#include "game/machine.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+constexpr float PI = 3.14159265358979f;
+constexpr int SOUND_MACHINE_GUN = 20;
+constexpr int SOUND_SUPER_WEAPON = 35;
+constexpr int SUPER_WEAPON_BOUNCES = 12;
+
+// Each test is a fresh pair of queries, the key asked only when the mouse says no.
+bool FirePressed()
+{
+    return g_input.IsButtonClicked(0) || g_input.IsKeyPressed(KEY_FIRE);
+}
+bool FireHeld()
+{
+    return g_input.IsButtonRepeat(0) || g_input.IsKeyRepeat(KEY_FIRE);
+}
+
+D3DXVECTOR3 Half(const D3DXVECTOR3& v)
+{
+    return v * 0.5f;
+}
+
+void SetMaterialAlpha(D3DMATERIAL9& m, float alpha)
+{
+    m.Diffuse.a = alpha;
+    m.Ambient.a = alpha;
+}
+
+// Kinds whose effect is a weapon: ignored while the super weapon is charged.
+bool IsWeaponKind(int kind)
+{
+    return kind == BONUS_MISSILE || kind == BONUS_MACHINE_GUN || kind == BONUS_GUN ||
+           kind == BONUS_ION_CANNON;
+}
+
+// The caught bonus's name floats up from where it was caught.
+void ShowBonusMessage(const CBonus& bonus, D3DCOLOR colour)
+{
+    char key[32];
+    std::snprintf(key, sizeof(key), "bonus_%i", bonus.kind + 1);
+    char text[256] = "";
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof(previous), previous);
+    if (SetCurrentDirectoryA("data"))
+    {
+        GetPrivateProfileStringA("bonus_messages", key, "", text, sizeof(text),
+                                 g_app.english ? ".\\messages.ini" : ".\\messages_rus.ini");
+        SetCurrentDirectoryA(previous);
+    }
+    const float w = FontTextWidth(text) * 0.5f;
+
+    D3DVIEWPORT9 viewport = {0, 0, 1024, 768, 0.0f, 1.0f};
+    if (g_app.device)
+        g_app.device->GetViewport(&viewport);
+    D3DXMATRIX world;
+    SceneRotation(&world);
+    D3DXVECTOR3 screen;
+    const D3DXVECTOR3 at(bonus.x, bonus.y, bonus.z);
+    D3DXVec3Project(&screen, &at, &viewport, &g_projectionMatrix, &g_viewMatrix, &world);
+    const float sx = screen.x / g_app.uiScaleX;
+    const float sy = screen.y / g_app.uiScaleY;
+    const float c = g_app.windowed ? float(g_app.heightCorrection) : 0.0f;
+
+    if (bonus.kind == 20 || bonus.kind == BONUS_CRAZY_BALL || bonus.kind == BONUS_HEXAGON)
+        colour = 0xFFFF0000;
+    const D3DXVECTOR3 hold(sx - w, sy - 30.0f - c, screen.z);
+    const D3DXVECTOR3 exit = hold + D3DXVECTOR3(colour == 0xFF00FF00 ? 100.0f : -100.0f, 0, 0);
+    g_gameLinks.addMessage(0, bonus.kind + 1, "", colour, g_app.uiScaleX * 0.45f, hold, hold, exit,
+                           0.0f);
+}
+} // namespace
+
+void CMachine::ResetForLostLife()
+{
+    shieldTime = 0.0f;
+    widthScale = 1.0f;
+    halfWidth = baseWidth;
+    pendingScale = 0.0f;
+    widthLevel = 0;
+    magnet = 0;
+    weapon = WEAPON_NONE;
+    ammunition = 0;
+    breakApart = 0;
+    breakAlpha = 255.0f;
+    breakSign = 1.0f;
+    breakSpeedFactor = 1.0f;
+    for (int slot : {3, 6, 11})
+        SetMaterialAlpha(materials[slot], 1.0f);
+}
+
+void CMachine::ResetForLevel()
+{
+    ResetForLostLife();
+    dipValue = 0.0f;
+    dipDirection = 0;
+    recoilValue = 0.0f;
+    recoilDirection = 0;
+    chargePulseDirection = -1.0f;
+    chargePulseValue = 1.0f;
+    for (D3DXVECTOR3& o : partOffsets)
+        o = D3DXVECTOR3(0, 0, 0);
+}
+
+void CMachine::ResetSuperWeapon()
+{
+    superWeaponCountdown = 0;
+    layerClearPending = 0;
+    intervalResetPending = 0;
+    shakeDirection = 1.0f;
+    shakeValue = 0.0f;
+    superParts = 0;
+    ringAlpha = 1.0f;
+    partsGauge = 20.0f;
+}
+
+void CMachine::ChangeWidth(bool grow)
+{
+    const float w = halfWidth;
+    if (!grow)
+    {
+        if ((minWidth - w) / deltaWidth < float(widthLevel))
+        {
+            --widthLevel;
+            pendingScale -= deltaWidth / baseWidth;
+        }
+    }
+    else if ((maxWidth - w) / deltaWidth + 2.0f > float(widthLevel))
+    {
+        ++widthLevel;
+        pendingScale += deltaWidth / baseWidth;
+    }
+}
+
+void CMachine::Update(float dt)
+{
+    // 1. Super-weapon clock.
+    superWeaponClock = superWeaponCountdown != 0 ? superWeaponClock + dt : 0.0f;
+
+    // 2. Shield fade.
+    if (shieldTime > 0.0f)
+    {
+        shieldTime -= dt;
+        if (shieldTime < 0.0f)
+            shieldTime = 0.0f;
+    }
+    if (shieldTime < 1.0f)
+        SetMaterialAlpha(sideLineMaterial, shieldTime);
+    else if (shieldTime > 1.0f)
+    {
+        const float a = sideLineMaterial.Diffuse.a + dt;
+        SetMaterialAlpha(sideLineMaterial, a > 0.75f ? 0.75f : a);
+    }
+
+    // 3. Side-line colour.
+    float green = sideLineMaterial.Diffuse.g + dt * sideLineDirection;
+    if (green >= 0.875f)
+    {
+        green = 0.875f;
+        sideLineDirection = -1.0f;
+    }
+    else if (green <= 0.125f)
+    {
+        green = 0.125f;
+        sideLineDirection = 1.0f;
+    }
+    sideLineMaterial.Diffuse.g = sideLineMaterial.Ambient.g = green;
+    sideLineMaterial.Diffuse.b = sideLineMaterial.Ambient.b = 1.0f - green;
+
+    // 4. Glow, wobble, hover.
+    PingPong(glowDirection, 0.0f, 0.25f, 0.75f, glowMaterial.Ambient.g, dt);
+    glowMaterial.Diffuse.g = glowMaterial.Ambient.g;
+    SetMaterialAlpha(glowMaterial, 0.9f - 2.0f * glowMaterial.Ambient.g);
+    PingPong(wobbleDirection, -wobbleBound, wobbleBound, wobbleSpeed, wobbleValue, dt);
+    PingPong(hoverDirection, -0.2f, 0.2f, 2.0f, hoverValue, dt);
+
+    // 5. Magnet.
+    if (magnet)
+    {
+        magnetTime -= dt;
+        if (magnetTime < 0.0f)
+        {
+            magnet = 0;
+            magnetTime = 0.0f;
+            weapon = WEAPON_NONE;
+            g_gameLinks.applyToAllBalls(0);
+        }
+    }
+
+    // 6. Firing.
+    if (weapon != WEAPON_NONE && ammunition != 0 && superParts < 3)
+    {
+        if (weapon == WEAPON_ROCKET_LAUNCHER && FirePressed())
+        {
+            g_gameLinks.addShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(x, y + 3.8f, z - 1.0f),
+                                SHOT_ROCKET);
+            g_gameLinks.addMachineEffect(Half(D3DXVECTOR3(x, y - 13.3f, z - 1.0f)), 5, 0xFFFF7700,
+                                         0);
+            --ammunition;
+        }
+        else if (weapon == WEAPON_GUN && FirePressed())
+        {
+            srand(timeGetTime());
+            D3DCOLOR flash = 0xFFFF00DD;
+            if (rand() % 4 == 0)
+                flash = 0xFF0044FF;
+            if (rand() % 4 == 1)
+                flash = 0xFF00FF00;
+            if (rand() % 4 == 2)
+                flash = 0xFFFFFF00;
+            D3DXVECTOR3 d(-std::sin(gunBaseAngle + gunSwingAngle), 1.0f, 0.0f);
+            D3DXVec3Normalize(&d, &d);
+            const D3DXVECTOR3 e(2.5f * d.x, d.y, 0.0f);
+            const D3DXVECTOR3 p(d.y, -2.5f * d.x, 0.0f);
+            const D3DXVECTOR3 base(x, y, z - 3.0f);
+            const D3DXVECTOR3 m = base + 6.5f * e + 7.0f * p;
+            g_gameLinks.addExplosion(m, 13, 0xFFFF8800, 2);
+            g_gameLinks.addExplosion(m + D3DXVECTOR3(-0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
+            g_gameLinks.addExplosion(m + D3DXVECTOR3(0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
+            g_gameLinks.addShot(d, m, SHOT_SHELL);
+            g_gameLinks.addMachineDirectedEffect(Half(base + 7.0f * p + 5.5f * e), 6, flash, 0, d);
+            g_gameLinks.addSplinters(D3DXVECTOR3(m.x, m.y, z - 2.5f), 0xFFFF8800, 6);
+            recoilDirection = -1;
+            recoilSpeed = 25.0f;
+            dipDirection = -1;
+            gunSwingDirection = -1;
+            gunBaseAngle += gunSwingAngle;
+            gunSwingAngle = 0.0f;
+            gunSwingSpeed = 3.0f;
+            --ammunition;
+        }
+        else if (weapon == WEAPON_MACHINE_GUN && FireHeld())
+        {
+            for (float side : {-1.0f, 1.0f})
+                g_gameLinks.addShot(D3DXVECTOR3(0, 1, 0),
+                                    D3DXVECTOR3(x + side * 10.5f, y + 5.5f, z - 2.7f), SHOT_BULLET);
+            for (float side : {-1.0f, 1.0f})
+                g_gameLinks.addExplosion(D3DXVECTOR3(x + side * 10.5f, y + 6.5f, z - 2.7f), 13,
+                                         0xFFFF8800, 2);
+            g_sound.Play(SOUND_MACHINE_GUN, false, true);
+            for (float side : {-1.0f, 1.0f})
+                g_gameLinks.addSplinters(D3DXVECTOR3(x + side * 10.5f, y - 8.6f, z - 4.5f),
+                                         0xFFFFFFAA, 5);
+            recoilDirection = -1;
+            recoilSpeed = 15.0f;
+            --ammunition;
+        }
+        else if (weapon == WEAPON_ION_CANNON && ionTargetHeight != 1000.0f && FirePressed())
+        {
+            g_gameLinks.addShot(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(x, ionTargetHeight + 3.0f, -200),
+                                SHOT_BEAM);
+            --ammunition;
+        }
+        if (ammunition == 0)
+            weapon = WEAPON_NONE;
+    }
+
+    // 7. Charge pulse.
+    if (superParts == 3 || chargePulseValue != 1.0f)
+        PingPong(chargePulseDirection, 0.0f, 1.0f, 5.0f, chargePulseValue, dt);
+
+    // 8. Super-weapon firing.
+    if (superParts == 3 && FirePressed())
+    {
+        firingPoint = D3DXVECTOR3(x, y, z);
+        sparkClock = 0.0f;
+        sparksEmitted = 0;
+        sparkPending = 0;
+        ringAlpha = 1.0f;
+        superParts = 0;
+        superWeaponCountdown = SUPER_WEAPON_BOUNCES;
+        layerClearPending = 1;
+        intervalResetPending = 1;
+        g_sound.Play(SOUND_SUPER_WEAPON, false, true);
+        g_gameLinks.addExplosion(D3DXVECTOR3(x, y, z), 12, 0xFFFFFFFF, 0);
+    }
+
+    // 9. Super-weapon run.
+    if (superWeaponCountdown != 0)
+    {
+        sparkClock += 20.0f * dt;
+        PingPongDamped(superWeaponCountdown, shakeDirection, -0.05f, 0.05f, 50.0f, shakeValue, dt);
+        if (superWeaponCountdown == 9 && layerClearPending)
+        {
+            layerClearPending = 0;
+            int counted = 0;
+            for (int k = 0;; ++k)
+            {
+                for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
+                {
+                    CBlock* b = static_cast<CBlock*>(n->item);
+                    if (int(b->layer) == k && b->layer == float(k))
+                    {
+                        b->removalTimer = 0.0f;
+                        b->hitPoints = 0;
+                        ++counted;
+                    }
+                }
+                if (k >= 1 && (counted >= 80 || k >= 7))
+                    break;
+            }
+            for (int i = 0; i < counted; ++i)
+                g_blockField.RemoveDestroyedBlock();
+        }
+        if (superWeaponCountdown == 1 && intervalResetPending)
+        {
+            intervalResetPending = 0;
+            g_game.blocksBeforeRandomBonus = g_gameLinks.computeBonusInterval(true);
+        }
+    }
+
+    // 10. Ball release.
+    if (FirePressed())
+        g_gameLinks.applyToAllBalls(0);
+
+    // 11. Movement.
+    if (g_game.introCamera == INTRO_NONE && !breakApart)
+    {
+        const float before = x;
+        bool moved = false;
+        const float mouseX = float(g_input.mouseState.lX);
+        if (mouseX != 0.0f && !g_input.IsButtonDown(1))
+        {
+            x += mouseX * mouseSensitivity;
+            tilt -= mouseX * mouseSensitivity * 0.01f;
+            if (tilt > tiltLimit)
+                tilt = tiltLimit;
+            if (tilt < -tiltLimit)
+                tilt = -tiltLimit;
+            moved = true;
+        }
+        if (g_input.IsKeyDown(KEY_RIGHT))
+        {
+            x += dt * keySpeed;
+            tilt -= dt * keySpeed * 0.01f;
+            if (tilt < -tiltLimit)
+                tilt = -tiltLimit;
+            moved = true;
+        }
+        if (g_input.IsKeyDown(KEY_LEFT))
+        {
+            x -= dt * keySpeed;
+            tilt += dt * keySpeed * 0.01f;
+            if (tilt > tiltLimit)
+                tilt = tiltLimit;
+            moved = true;
+        }
+        const float low = halfWidth - g_field.halfWidth, high = g_field.halfWidth - halfWidth;
+        if (x < low)
+            x = low;
+        if (x > high)
+            x = high;
+        stepDisplacement = x - before;
+        if (!moved)
+        {
+            if (tilt > 0.0f)
+                tilt = tilt - 0.5f * dt < 0.0f ? 0.0f : tilt - 0.5f * dt;
+            else if (tilt < 0.0f)
+                tilt = tilt + 0.5f * dt > 0.0f ? 0.0f : tilt + 0.5f * dt;
+        }
+    }
+
+    // 12. Width animation.
+    if (pendingScale != 0.0f)
+    {
+        const float sign = pendingScale > 0.0f ? 1.0f : -1.0f;
+        widthScale += sign * dt * changeSpeed;
+        halfWidth += sign * dt * changeSpeed * baseWidth;
+        pendingScale -= sign * dt * changeSpeed;
+        if (pendingScale * sign <= 0.0f)
+        {
+            pendingScale = 0.0f;
+            halfWidth = float(widthLevel) * deltaWidth + baseWidth;
+            widthScale = halfWidth / baseWidth;
+        }
+    }
+
+    // 13. Bonus catch.
+    for (SPtrListNode* n = g_bonuses.list->head; n; n = n->next)
+    {
+        CBonus& b = *static_cast<CBonus*>(n->item);
+        if (b.state == BONUS_STATE_SHRINKING)
+            continue;
+        if (!(b.y - b.catchHalfHeight <= y + halfHeight &&
+              y - halfHeight <= b.y + b.catchHalfHeight &&
+              x - halfWidth <= b.x + b.catchHalfWidth && b.x - b.catchHalfWidth <= x + halfWidth))
+            continue;
+        b.state = BONUS_STATE_SHRINKING;
+        b.speed = -5.0f;
+        const bool wasNext = b.kind == BONUS_NEXT;
+        if (!g_gameLinks.ballInPlay())
+            continue;
+        if (b.kind == BONUS_RANDOM)
+        {
+            srand(timeGetTime());
+            const int r = rand() % BONUS_KIND_COUNT;
+            b.kind = BYTE(
+                r == BONUS_RANDOM || r == BONUS_NEXT || r == BONUS_BATTERY ? BONUS_INCREASE : r);
+        }
+        // Judged on the resolved kind, so a Random never mounts a weapon on a charged bat.
+        if (superParts == 3 && IsWeaponKind(b.kind))
+            continue;
+        const D3DCOLOR colour = g_gameLinks.applyBonus(b.kind);
+        g_gameLinks.dismissBonusMessages();
+        ShowBonusMessage(b, colour);
+        if (wasNext)
+            return;
+    }
+
+    // 14. Weapon sway and flaps.
+    PingPong(swayDirection, -0.12f * PI, 0.12f * PI, 0.5f, swayValue, dt);
+    leftFlap += 2.0f * dt * float(leftFlapDirection);
+    if (leftFlap < -flapLimit)
+    {
+        leftFlap = -flapLimit;
+        leftFlapDirection = 1;
+    }
+    if (leftFlap > 0.0f)
+    {
+        leftFlap = 0.0f;
+        leftFlapDirection = 0;
+    }
+    rightFlap -= 2.0f * dt * float(rightFlapDirection);
+    if (rightFlap > flapLimit)
+    {
+        rightFlap = flapLimit;
+        rightFlapDirection = 1;
+    }
+    if (rightFlap < 0.0f)
+    {
+        rightFlap = 0.0f;
+        rightFlapDirection = 0;
+    }
+
+    // 15. Dip.
+    dipValue += float(dipDirection) * dt * 30.0f;
+    if (dipValue < -1.5f)
+        dipDirection = 1;
+    if (dipValue > 0.0f)
+    {
+        dipValue = 0.0f;
+        dipDirection = 0;
+    }
+
+    // 16. Recoil.
+    recoilValue += 2.0f * float(recoilDirection) * recoilSpeed * dt;
+    if (weapon == WEAPON_GUN && recoilValue < -2.75f)
+    {
+        recoilSpeed = 8.0f;
+        recoilDirection = 1;
+    }
+    if (weapon == WEAPON_MACHINE_GUN && recoilValue < -1.75f)
+        recoilDirection = 1;
+    if (recoilValue > 0.0f)
+    {
+        recoilValue = 0.0f;
+        recoilDirection = 0;
+    }
+
+    // 17. Gun swing.
+    if (gunBaseAngle + gunSwingAngle <= -PI / 4.0f)
+    {
+        gunSwingSpeed = 2.0f;
+        gunSwingDirection = 1;
+    }
+    gunSwingAngle += float(gunSwingDirection) * dt * gunSwingSpeed;
+    if (gunSwingAngle >= 0.0f && gunSwingDirection == 1)
+    {
+        gunSwingAngle = 0.0f;
+        gunSwingDirection = 0;
+    }
+    else if (gunSwingAngle <= -PI / 10.0f && gunSwingDirection == -1)
+    {
+        gunSwingSpeed = 2.0f;
+        gunSwingDirection = 1;
+    }
+    if (gunSwingAngle == 0.0f && gunBaseAngle != 0.0f)
+    {
+        gunBaseAngle += dt * gunSwingSpeed;
+        if (gunBaseAngle > 0.0f)
+            gunBaseAngle = 0.0f;
+    }
+
+    // 18. Clock, shots, own effects.
+    machineClock += dt;
+    g_gameLinks.updateShots(dt);
+    effects.Update(dt);
+}
