@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "engine/input.h"
+#include "engine/settings.h"
 #include "engine/sound.h"
 #include "platform/dxut/dxut.h"
 
@@ -50,6 +51,13 @@ LRESULT CGameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         ShellExecuteA(window, "open", "fscommand\\kelvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
         PostQuitMessage(0);
         return 0;
+
+    case WM_CLOSE:
+        // The close button keeps the players' progress as the quit item does (which saved
+        // already when it asked for the close). Nothing is saved before loading has finished.
+        if (!quitRequest && gameState != GAME_STATE_CONSTRUCTED)
+            SaveSettings("config.cf4");
+        break;
 
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE)

@@ -361,4 +361,30 @@ TEST_F(Settings, AFailedSaveLeavesTheOldFileAndSaysSo)
     EXPECT_EQ(boxes[0].caption, "Quorvex 2");
 }
 
+TEST_F(Settings, TheCloseButtonSavesAsTheQuitItemDoes)
+{
+    SetKnownState();
+    const struct
+    {
+        int state;
+        bool quitRequest, saved;
+    } cases[] = {
+        {GAME_STATE_PLAY, false, true},
+        {GAME_STATE_MENU, false, true},
+        {GAME_STATE_PLAY, true, false},         // the quit item has saved already
+        {GAME_STATE_CONSTRUCTED, false, false}, // nothing loaded yet
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        std::filesystem::remove(File("config.cf4"));
+        g_app.gameState = c.state;
+        g_app.quitRequest = c.quitRequest;
+        g_app.MsgProc(nullptr, WM_CLOSE, 0, 0);
+        EXPECT_EQ(std::filesystem::exists(File("config.cf4")), c.saved);
+    }
+    g_app.quitRequest = false;
+    g_app.gameState = GAME_STATE_CONSTRUCTED;
+}
+
 } // namespace

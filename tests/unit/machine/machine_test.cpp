@@ -1,0 +1,337 @@
+#include "engine/input.h"
+#include "game/blockfield.h"
+#include "game/blocklinks.h"
+#include "game/bonuses.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/gamelinks.h"
+#include "game/machine.h"
+#include "platform/win32/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace
+{
+struct SLog
+{
+    std::vector<int> shots;
+    std::vector<int> ballOperations;
+    std::vector<int> applied;
+    int shotUpdates = 0;
+    bool ballInPlay = true;
+    int interval = 0;
+};
+SLog g_log;
+
+class MachineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetBlockLinks();
+        ResetGameLinks();
+        g_log = SLog();
+        SGameLinks& l = g_gameLinks;
+        l.addShot = [](const D3DXVECTOR3&, const D3DXVECTOR3&, int kind)
+        { g_log.shots.push_back(kind); };
+        l.applyToAllBalls = [](int op) { g_log.ballOperations.push_back(op); };
+        l.applyBonus = [](int kind)
+        {
+            g_log.applied.push_back(kind);
+            return D3DCOLOR(0xFF00FF00);
+        };
+        l.updateShots = [](float) { ++g_log.shotUpdates; };
+        l.ballInPlay = [] { return g_log.ballInPlay; };
+        l.computeBonusInterval = [](bool) { return ++g_log.interval; };
+        g_field.halfWidth = 62.0f;
+        g_game.introCamera = INTRO_NONE;
+        CMachine& m = g_machine;
+        m.ResetSuperWeapon();
+        m.ResetForLevel();
+        m.x = 0.0f;
+        m.y = -40.0f;
+        m.tilt = 0.0f;
+        std::memset(g_input.keys, 0, sizeof(g_input.keys));
+        std::memset(&g_input.mouseState, 0, sizeof(g_input.mouseState));
+        Release();
+    }
+    void TearDown() override
+    {
+        g_bonuses.list->DeleteAll();
+        g_blockField.Clear();
+        ResetGameLinks();
+        ResetBlockLinks();
+    }
+    // One step with the left button pressed, then released.
+    static void ClickStep(float dt = 0.02f)
+    {
+        g_input.mouseState.rgbButtons[0] = 0x80;
+        g_machine.Update(dt);
+        g_input.mouseState.rgbButtons[0] = 0;
+        Release();
+    }
+    static void Release()
+    {
+        g_input.IsButtonClicked(0);
+        g_input.IsKeyPressed(KEY_FIRE);
+    }
+    static CBonus* AddBonus(int kind, float x, float y)
+    {
+        CBonus* b = new CBonus{};
+        b->x = x;
+        b->y = y;
+        b->kind = b->drawnKind = BYTE(kind);
+        b->catchHalfHeight = 2.5f;
+        b->catchHalfWidth = 6.0f;
+        b->state = BONUS_STATE_FALLING;
+        b->speed = 15.0f;
+        g_bonuses.list->Append(new SPtrListNode{b, nullptr});
+        return b;
+    }
+};
+
+TEST_F(MachineTest, KeysAndMouseMoveTheBatWithinTheWalls)
+{
+    CMachine& m = g_machine;
+    g_input.keys[KEY_RIGHT] = 0x80;
+    m.Update(0.1f);
+    EXPECT_FLOAT_EQ(m.x, 20.0f); // key speed 200
+    EXPECT_FLOAT_EQ(m.stepDisplacement, 20.0f);
+    EXPECT_FLOAT_EQ(m.tilt, -m.tiltLimit);
+    for (int i = 0; i < 10; ++i)
+        m.Update(0.1f);
+    EXPECT_FLOAT_EQ(m.x, 62.0f - m.halfWidth);
+    EXPECT_FLOAT_EQ(m.stepDisplacement, 0.0f); // against the wall
+    EXPECT_FLOAT_EQ(m.tilt, -m.tiltLimit);
+
+    g_input.keys[KEY_RIGHT] = 0;
+    m.Update(0.1f);
+    EXPECT_NEAR(m.tilt, -m.tiltLimit + 0.05f, 1e-6);
+    m.Update(1.0f);
+    EXPECT_EQ(m.tilt, 0.0f);
+
+    m.x = 0.0f;
+    g_input.mouseState.lX = -10;
+    m.Update(0.02f);
+    EXPECT_FLOAT_EQ(m.x, -5.0f); // mouse sensitivity 0.5
+    EXPECT_FLOAT_EQ(m.tilt, 0.05f);
+
+    // Holding the right button leaves the mouse to the scene; the keys still move.
+    g_input.mouseState.rgbButtons[1] = 0x80;
+    m.Update(0.02f);
+    EXPECT_FLOAT_EQ(m.x, -5.0f);
+    g_input.keys[KEY_LEFT] = 0x80;
+    m.Update(0.05f);
+    EXPECT_FLOAT_EQ(m.x, -15.0f);
+
+    // Nothing moves during a fly-in.
+    g_game.introCamera = INTRO_PATH_2;
+    m.Update(0.05f);
+    EXPECT_FLOAT_EQ(m.x, -15.0f);
+}
+
+TEST_F(MachineTest, WidthStepsStopAtTheirLimits)
+{
+    CMachine& m = g_machine;
+    for (bool grow : {true, false})
+    {
+        SCOPED_TRACE(grow);
+        m.ResetForLevel();
+        std::vector<float> widths;
+        for (int i = 0; i < 4; ++i)
+        {
+            m.ChangeWidth(grow);
+            for (int s = 0; s < 20; ++s)
+                m.Update(0.02f);
+            widths.push_back(m.halfWidth);
+        }
+        const std::vector<float> expected =
+            grow ? std::vector<float>{17, 19, 21, 21} : std::vector<float>{13, 11, 9, 9};
+        EXPECT_EQ(widths, expected);
+        EXPECT_FLOAT_EQ(m.widthScale, m.halfWidth / 15.0f);
+    }
+    // A second Decr. while the first still animates is judged on the width of that moment.
+    m.ResetForLevel();
+    m.ChangeWidth(false);
+    m.ChangeWidth(false);
+    EXPECT_EQ(m.widthLevel, -2);
+}
+
+TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
+{
+    CMachine& m = g_machine;
+    m.weapon = WEAPON_ROCKET_LAUNCHER;
+    m.ammunition = 2;
+    ClickStep();
+    ClickStep();
+    EXPECT_EQ(g_log.shots, (std::vector<int>{SHOT_ROCKET, SHOT_ROCKET}));
+    EXPECT_TRUE(g_log.ballOperations.empty()); // the held ball stays
+    EXPECT_EQ(m.weapon, WEAPON_NONE);
+    ClickStep();
+    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
+    EXPECT_EQ(g_log.shots.size(), 2u);
+
+    // The machine gun's repeat query leaves the click to the release.
+    g_log = SLog();
+    m.weapon = WEAPON_MACHINE_GUN;
+    m.ammunition = 30;
+    ClickStep();
+    EXPECT_EQ(g_log.shots, (std::vector<int>{SHOT_BULLET, SHOT_BULLET}));
+    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
+    EXPECT_EQ(m.ammunition, 29);
+
+    // The ion cannon waits for a target and keeps its ammunition.
+    g_log = SLog();
+    m.weapon = WEAPON_ION_CANNON;
+    m.ammunition = 3;
+    m.ionTargetHeight = 1000.0f;
+    ClickStep();
+    EXPECT_TRUE(g_log.shots.empty());
+    EXPECT_EQ(m.ammunition, 3);
+    m.ionTargetHeight = 20.0f;
+    ClickStep();
+    EXPECT_EQ(g_log.shots, std::vector<int>{SHOT_BEAM});
+}
+
+TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
+{
+    CMachine& m = g_machine;
+    // Touching boxes count.
+    CBonus* edge = AddBonus(8, m.x + m.halfWidth + 6.0f, m.y);
+    CBonus* far = AddBonus(9, m.x + m.halfWidth + 6.5f, m.y);
+    m.Update(0.02f);
+    EXPECT_EQ(edge->state, BONUS_STATE_SHRINKING);
+    EXPECT_EQ(edge->speed, -5.0f);
+    EXPECT_EQ(far->state, BONUS_STATE_FALLING);
+    EXPECT_EQ(g_log.applied, std::vector<int>{8});
+    m.Update(0.02f); // not caught twice
+    EXPECT_EQ(g_log.applied.size(), 1u);
+    g_bonuses.list->DeleteAll();
+
+    // No ball in play: consumed without effect.
+    g_log.ballInPlay = false;
+    CBonus* lost = AddBonus(13, m.x, m.y);
+    m.Update(0.02f);
+    EXPECT_EQ(lost->state, BONUS_STATE_SHRINKING);
+    EXPECT_EQ(g_log.applied.size(), 1u);
+    g_log.ballInPlay = true;
+    g_bonuses.list->DeleteAll();
+
+    // A charged bat ignores weapons, also those a Random bonus turns into.
+    m.superParts = 3;
+    for (int kind : {0, 4, 5, 27})
+        AddBonus(kind, m.x, m.y);
+    m.Update(0.02f);
+    EXPECT_EQ(g_log.applied.size(), 1u);
+    g_bonuses.list->DeleteAll();
+    int randomWeapons = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        CBonus* r = AddBonus(BONUS_RANDOM, m.x, m.y);
+        const size_t before = g_log.applied.size();
+        m.Update(0.02f);
+        const bool weapon = r->kind == 0 || r->kind == 4 || r->kind == 5 || r->kind == 27;
+        randomWeapons += weapon;
+        EXPECT_EQ(g_log.applied.size(), before + (weapon ? 0 : 1));
+        EXPECT_NE(r->kind, BONUS_RANDOM);
+        EXPECT_NE(r->kind, BONUS_NEXT);
+        EXPECT_NE(r->kind, BONUS_BATTERY);
+        EXPECT_EQ(r->drawnKind, BONUS_RANDOM);
+        g_bonuses.list->DeleteAll();
+        Sleep(1); // a new millisecond seeds a new kind
+    }
+    m.superParts = 0;
+
+    // A Next ends the step before the shots move.
+    const int updates = g_log.shotUpdates;
+    AddBonus(BONUS_NEXT, m.x, m.y);
+    m.Update(0.02f);
+    EXPECT_EQ(g_log.shotUpdates, updates);
+    EXPECT_EQ(g_log.applied.back(), BONUS_NEXT);
+}
+
+TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
+{
+    CMachine& m = g_machine;
+    const struct
+    {
+        int perLayer[4];
+        int left;
+    } cases[] = {
+        {{100, 10, 10, 0}, 10}, // layers 0 and 1 even past 80
+        {{20, 20, 20, 20}, 0},  // up to 80
+        {{5, 5, 5, 5}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        g_blockField.Clear();
+        int made = 0;
+        for (int layer = 0; layer < 4; ++layer)
+            for (int i = 0; i < c.perLayer[layer]; ++i, ++made)
+            {
+                CBlock* b =
+                    g_blockField.AddBlock(float(i % 10) * 12, float(i / 10) * 6, -6.0f * layer);
+                b->layer = float(layer);
+                b->column = float(i % 10);
+                b->row = float(i / 10);
+            }
+        m.superParts = 3;
+        ClickStep();
+        EXPECT_EQ(m.superParts, 0);
+        EXPECT_EQ(m.superWeaponCountdown, 12);
+        EXPECT_TRUE(g_log.ballOperations.empty()); // the press went to the super weapon
+        int steps = 0;
+        while (m.superWeaponCountdown > 0 && steps < 5000)
+        {
+            m.Update(0.005f);
+            ++steps;
+        }
+        EXPECT_EQ(g_blockField.blockCount, c.left);
+        EXPECT_EQ(g_log.interval, 1); // the bonus interval once, near the end
+        g_log.interval = 0;
+    }
+}
+
+TEST(MachineConfig, RocketsIniGivesTheSizesAndMissingKeysTheirDefaults)
+{
+    char tmpl[] = "/tmp/qv-rockets-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::filesystem::create_directory(dir + "/DATA");
+    std::ofstream(dir + "/DATA/Rockets.ini") << "[config]\nheight=20\nbase_width=100\n"
+                                                "max_width=300\nchange_speed=-1\n";
+    char previous[1024];
+    GetCurrentDirectoryA(sizeof(previous), previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    {
+        CMachine m;
+        EXPECT_FLOAT_EQ(m.halfHeight, 2.0f);
+        EXPECT_FLOAT_EQ(m.baseWidth, 10.0f);
+        EXPECT_FLOAT_EQ(m.halfWidth, 10.0f);
+        EXPECT_FLOAT_EQ(m.maxWidth, 30.0f);
+        EXPECT_FLOAT_EQ(m.deltaWidth, 2.0f);
+        EXPECT_FLOAT_EQ(m.minWidth, 4.0f);
+        EXPECT_FLOAT_EQ(m.changeSpeed, 4294967295.0f * 0.1f); // unsigned reading
+        EXPECT_EQ(m.keySpeedSlider, 50);
+        EXPECT_EQ(m.mouseSlider, 37);
+    }
+    char here[1024];
+    GetCurrentDirectoryA(sizeof(here), here);
+    EXPECT_EQ(std::string(here), std::filesystem::canonical(dir).string());
+    std::filesystem::remove_all(dir + "/DATA");
+    {
+        CMachine m;
+        EXPECT_FLOAT_EQ(m.halfHeight, 1.4f);
+        EXPECT_FLOAT_EQ(m.halfWidth, 15.0f);
+        EXPECT_FLOAT_EQ(m.changeSpeed, 20.0f);
+    }
+    SetCurrentDirectoryA(previous);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
