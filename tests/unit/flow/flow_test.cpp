@@ -63,7 +63,9 @@ TEST_F(FlowTest, FlyInEndsAtRestBeforeTheFirstBallIsServed)
         EXPECT_FLOAT_EQ(g_scenePitch, QUARTER_PI);
         EXPECT_FLOAT_EQ(g_sceneYaw, 0.0f);
         if (path == INTRO_PATH_1)
+        {
             EXPECT_FLOAT_EQ(g_cameraDistance, target);
+        }
         EXPECT_EQ(g_zoomDistance, g_cameraDistance);
         ASSERT_EQ(g_log.balls.size(), 1u);
         const SServedBall& b = g_log.balls[0];
