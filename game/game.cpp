@@ -198,6 +198,8 @@ void StartLevel()
     {
         player->completed[set] = 1;
         player->currentLevel[set] = 1;
+        // The saved game named the level after the last one: there is nothing to continue.
+        player->savedLevel = 0;
     }
     bool everySetComplete = true;
     for (int s = 0; s < LEVEL_SET_COUNT; ++s)

@@ -307,7 +307,7 @@ void CMachine::Update(float dt)
                 for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
                 {
                     CBlock* b = static_cast<CBlock*>(n->item);
-                    if (int(b->layer) == k && b->layer == float(k))
+                    if (b->layer == float(k))
                     {
                         b->removalTimer = 0.0f;
                         b->hitPoints = 0;

@@ -211,6 +211,7 @@ TEST_F(FlowTest, LastLevelOfASetMarksItCompleteAndOpensTheContinueScreen)
     EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
     EXPECT_EQ(g_app.players[0].completed[0], 1);
     EXPECT_EQ(g_app.players[0].currentLevel[0], 1);
+    EXPECT_EQ(g_app.players[0].savedLevel, 0); // no saved game past the last level
     EXPECT_EQ(g_log.continueScreens, 1);
     EXPECT_TRUE(g_log.everySetComplete);
 

@@ -220,7 +220,8 @@ TEST_F(Settings, DamagedFilesLoadToTheirSpecifiedState)
     const auto base = [](Bytes& b)
     {
         const BYTE header[8] = {0x01, 0x04, 0x00, 0x14, 0x28, 0x3C, 0x50, 0x02};
-        std::memcpy(b.data(), header, std::min<size_t>(8, b.size()));
+        for (size_t i = 0; i < 8 && i < b.size(); ++i)
+            b[i] = header[i];
         for (int slot = 0; slot < 7; ++slot)
         {
             const size_t at = 8 + slot * 88;

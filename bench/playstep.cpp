@@ -1,0 +1,95 @@
+// One play step (every update in the frame's order) on the busiest level of the game folder,
+// with the bat moving and the level flow running.
+#include "app/framecalls.h"
+#include "app/gameapp.h"
+#include "engine/input.h"
+#include "game/blockfield.h"
+#include "game/game.h"
+#include "game/levelfile.h"
+#include "game/machine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+void Step(float dt)
+{
+    SFrameCalls& c = g_frameCalls;
+    c.updateBlockField(dt);
+    c.updateMachine(dt);
+    c.updateGame(dt);
+    c.updateBalls(dt);
+    c.updateSplinters(dt);
+    c.updateBonuses(dt);
+    c.updateExplosions(dt);
+    c.updateLaserTowers(dt);
+    c.updateLasers(dt);
+    c.updateMessages(dt);
+    c.updateMixers(dt);
+    c.updateBreakApart(dt);
+}
+
+// The level file with the most blocks: its folder (ending in a backslash) and index.
+bool BusiestLevel(std::string& folder, int& index, int& blocks)
+{
+    blocks = -1;
+    for (int set = 1; set <= 4; ++set)
+    {
+        const std::string dir =
+            std::string(QV_GAME_DIR) + "/LevelPack_" + std::to_string(set) + "/levels";
+        if (!std::filesystem::is_directory(dir))
+            continue;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+        {
+            int n = 0;
+            if (std::sscanf(e.path().filename().c_str(), "level_%d.bbl", &n) != 1)
+                continue;
+            FILE* f = std::fopen(e.path().c_str(), "rb");
+            DWORD words[4] = {};
+            const bool read = f && std::fread(words, 4, 4, f) == 4;
+            if (f)
+                std::fclose(f);
+            if (read && int(words[3]) > blocks)
+            {
+                blocks = int(words[3]);
+                folder = dir + "\\";
+                index = n - 1;
+            }
+        }
+    }
+    return blocks >= 0;
+}
+
+void BM_PlayStep(benchmark::State& state)
+{
+    std::string folder;
+    int index = 0, blocks = 0;
+    if (!BusiestLevel(folder, index, blocks) || !LoadLevelFile(folder.c_str(), index))
+    {
+        state.SkipWithError("no level in the game folder");
+        return;
+    }
+    g_game.introCamera = INTRO_NONE;
+    g_input.keys[KEY_RIGHT] = 0x80;
+    float t = 0;
+    for (auto _ : state)
+    {
+        // Back and forth along the bat's range.
+        g_input.keys[KEY_RIGHT] = (int(t) % 2) ? 0 : 0x80;
+        g_input.keys[KEY_LEFT] = (int(t) % 2) ? 0x80 : 0;
+        Step(0.02f);
+        t += 0.02f;
+    }
+    state.counters["blocks"] = blocks;
+    g_blockField.Clear();
+}
+BENCHMARK(BM_PlayStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
