@@ -65,7 +65,7 @@ bool BusiestLevel(std::string& folder, int& index, int& blocks)
     return blocks >= 0;
 }
 
-void BM_PlayStep(benchmark::State& state)
+void BM_FullPlayStep(benchmark::State& state)
 {
     std::string folder;
     int index = 0, blocks = 0;
@@ -88,7 +88,7 @@ void BM_PlayStep(benchmark::State& state)
     state.counters["blocks"] = blocks;
     g_blockField.Clear();
 }
-BENCHMARK(BM_PlayStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPlayStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
