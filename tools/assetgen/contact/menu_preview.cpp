@@ -116,10 +116,11 @@ std::string IniValue(const fs::path& file, const std::string& section, const std
 
 } // namespace
 
-ASSETGEN_FINAL_STEP("menu_preview")
+static void MenuPreview(const Context& ctx, bool english)
 {
     const fs::path tex = ctx.out / "graphics/textures";
-    const fs::path menu = ctx.out / "data/menu.ini", text = ctx.out / "data/text.ini";
+    const fs::path menu = ctx.out / (english ? "data/menu.ini" : "data/menu_rus.ini");
+    const fs::path text = ctx.out / (english ? "data/text.ini" : "data/text_rus.ini");
     Font font{Load(tex / "font.png"), {}};
     for (const FontCell& c : FontCells())
         font.cells[c.code] = c;
@@ -141,9 +142,12 @@ ASSETGEN_FINAL_STEP("menu_preview")
     Sprite(img, Load(tex / "day/Quorvex2.png"), 357, 2, 1, 1, {1, 1, 1, 1});
     Sprite(img, Load(tex / "snail.png"), 138, 261, 1, 1, {1, 1, 1, 1}, false, 0, 0, 128, 128);
     Sprite(img, Load(tex / "day/blade.png"), 0, 256, 1, 1, {1, 1, 1, 1});
-    Image edition = Load(tex / "Vantor.png");
-    Sprite(img, edition, 10, 10, 0.75f, 0.75f, {1, 1, 1, 1});
-    Sprite(img, edition, 823, 10, 0.75f, 0.75f, {1, 1, 1, 1});
+    if (english)
+    {
+        Image edition = Load(tex / "Vantor.png");
+        Sprite(img, edition, 10, 10, 0.75f, 0.75f, {1, 1, 1, 1});
+        Sprite(img, edition, 823, 10, 0.75f, 0.75f, {1, 1, 1, 1});
+    }
     // The root screen: header, five stacked buttons (the first one hovered), the player item.
     const float offsetY = 768 * 0.39215687f;
     font.Draw(img, IniValue(menu, "main", "header"), 512, -66.5f + offsetY, 1, {1, 1, 1, 1}, true);
@@ -159,8 +163,8 @@ ASSETGEN_FINAL_STEP("menu_preview")
             Sprite(img, pointer, 412 - 50, y - 5.2f, 1, 1, {1, 1, 1, 1});
         }
         Sprite(img, hovered ? hover : panel, 412, y, 1, 1, {1, 1, 1, 1});
-        font.Draw(img, IniValue(menu, "main", "item_" + std::to_string(row)), 512, y + 6.48f, 0.9f,
-                  {1, 1, 1, 1}, true);
+        font.Draw(img, IniValue(menu, "main", "item_" + std::to_string(row)), 512, y + 6.48f,
+                  english ? 0.9f : 0.86f, {1, 1, 1, 1}, true);
     }
     font.Draw(img, IniValue(text, "players", "item_1") + "Player!", 512, 280, 0.75f, {1, 1, 0, 1},
               true);
@@ -169,5 +173,46 @@ ASSETGEN_FINAL_STEP("menu_preview")
     font.Draw(img, IniValue(text, "version", "item_5") + " 2.14", 940, 750, 0.5f,
               {1, 1, 0xBB / 255.0f, 1}, true);
     Sprite(img, Load(tex / "cursor.png"), 560, 420, 1, 1, {1, 1, 1, 1});
-    WritePng(ctx.out.parent_path() / "menu_preview.png", img);
+    WritePng(ctx.out.parent_path() / (english ? "menu_preview.png" : "menu_preview_rus.png"), img);
+}
+
+// The heads-up display over a sky picture: panels and texts at the bottom, the charge gauge.
+static void HudPreview(const Context& ctx)
+{
+    const fs::path tex = ctx.out / "graphics/textures";
+    const fs::path text = ctx.out / "data/text.ini";
+    Font font{Load(tex / "font.png"), {}};
+    for (const FontCell& c : FontCells())
+        font.cells[c.code] = c;
+    Image img(1024, 768, {0, 0, 0, 1});
+    Sprite(img, Load(tex / "background/bg_2.jpg"), 0, 0, 1, 1.5f, {1, 1, 1, 1});
+    Sprite(img, Load(tex / "plane/plane_3.jpg"), 112, 420, 1.55f, 0.6f, {1, 1, 1, 1});
+    // Level 1's page picture stands in for the blocks.
+    Sprite(img, Load(ctx.out / "LevelPack_1/levels/levels_1.jpg"), 392, 150, 2, 2, {1, 1, 1, 1},
+           false, 0, 0, 120, 90);
+    Image panel = Load(tex / "panel.png"), second = Load(tex / "panel_1.png");
+    Sprite(img, panel, 5, 725, 1, 1, {1, 1, 1, 1});
+    Sprite(img, panel, 210, 725, 1, 1, {1, 1, 1, 1});
+    Sprite(img, second, 755, 725, 1.3f, 1, {1, 1, 1, 1});
+    font.Draw(img, IniValue(text, "panel", "item_1") + "12", 48, 731.5f, 0.97f, {1, 1, 1, 1},
+              false);
+    font.Draw(img, IniValue(text, "panel", "item_2") + "3", 260, 731.5f, 0.97f, {1, 1, 1, 1},
+              false);
+    font.Draw(img, IniValue(text, "panel", "item_3") + "125400", 800, 731.5f, 0.97f, {1, 1, 1, 1},
+              false);
+    Sprite(img, Load(tex / "battery_icon.png"), 10, 11, 0.65f, 0.65f, {1, 1, 1, 1});
+    Image energy = Load(tex / "energy.png");
+    Sprite(img, energy, 51, 10, 1, 1, {1, 1, 1, 0x44 / 255.0f}, false, 0, 0, 200, 30);
+    Sprite(img, energy, 51, 10, 1, 1, {1, 1, 1, 1}, false, 0, 0, 137, 30);
+    Sprite(img, energy, 51, 10, 1, 1, {1, 1, 1, 1}, false, 0, 30, 200, 30);
+    font.Draw(img, IniValue(text, "players", "item_7"), 512, 10, 0.8f, {1, 1, 0, 1}, true);
+    font.Draw(img, IniValue(text, "players", "item_8"), 512, 37, 0.65f, {1, 1, 1, 0.8f}, true);
+    WritePng(ctx.out.parent_path() / "hud_preview.png", img);
+}
+
+ASSETGEN_FINAL_STEP("menu_preview")
+{
+    MenuPreview(ctx, true);
+    MenuPreview(ctx, false);
+    HudPreview(ctx);
 }
