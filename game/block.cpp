@@ -1,27 +1,7 @@
 #include "game/block.h"
 
+#include "engine/material.h"
 #include "game/blocktypes.h"
-
-namespace
-{
-
-D3DCOLORVALUE ColorValue(D3DCOLOR c)
-{
-    return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
-            ((c >> 24) & 0xFF) / 255.0f};
-}
-
-// Diffuse and ambient from the colour, white specular, power 100.
-D3DMATERIAL9 PlainMaterial(D3DCOLOR c)
-{
-    D3DMATERIAL9 m{};
-    m.Diffuse = m.Ambient = ColorValue(c);
-    m.Specular = {1, 1, 1, 0};
-    m.Power = 100;
-    return m;
-}
-
-} // namespace
 
 CBlock::CBlock()
 {
@@ -31,10 +11,10 @@ CBlock::CBlock()
 
 void CBlock::BuildCrateMaterials()
 {
-    whiteMaterial = PlainMaterial(0xFFFFFFFF);
-    blueMaterial = PlainMaterial(0xFF0000FF);
-    redMaterial = PlainMaterial(0xFFFF0000);
-    greyMaterial = PlainMaterial(0xFF111111);
+    MaterialFromColor(&whiteMaterial, 0xFFFFFFFF);
+    MaterialFromColor(&blueMaterial, 0xFF0000FF);
+    MaterialFromColor(&redMaterial, 0xFFFF0000);
+    MaterialFromColor(&greyMaterial, 0xFF111111);
 }
 
 void CBlock::SetColor(D3DCOLOR c)
@@ -45,10 +25,7 @@ void CBlock::SetColor(D3DCOLOR c)
 
 void CBlock::UpdateColorMaterial(D3DCOLOR c)
 {
-    colorMaterial = {};
-    colorMaterial.Diffuse = colorMaterial.Ambient = ColorValue(c);
-    colorMaterial.Specular = {0.15f, 0.15f, 0.15f, 0};
-    colorMaterial.Power = 100;
+    MaterialFromColorSpec(&colorMaterial, c, 0.15f);
 }
 
 void CBlock::UpdateStateMaterial()

@@ -347,6 +347,38 @@ TEST(Models, SkyFacesPointInwards)
     }
 }
 
+// The sky draws subset 1 turned half round about y and the others as they stand: together the
+// six faces must close the cube on every side.
+TEST(Models, SkyCubeAsDrawnClosesEverySide)
+{
+    const XMesh& m = Load("scene/skybox_cube.x");
+    ASSERT_EQ(m.materialCount, 6u);
+    std::set<std::string> sides;
+    for (size_t f = 0; f < m.faces.size(); ++f)
+    {
+        Vec c{0, 0, 0};
+        for (uint32_t v : m.faces[f])
+        {
+            c.x += m.pos[v].x;
+            c.y += m.pos[v].y;
+            c.z += m.pos[v].z;
+        }
+        if (m.faceMaterial[f] == 1) // yaw by pi
+        {
+            c.x = -c.x;
+            c.z = -c.z;
+        }
+        const float ax = std::fabs(c.x), ay = std::fabs(c.y), az = std::fabs(c.z);
+        if (ax > ay && ax > az)
+            sides.insert(c.x > 0 ? "+x" : "-x");
+        else if (ay > az)
+            sides.insert(c.y > 0 ? "+y" : "-y");
+        else
+            sides.insert(c.z > 0 ? "+z" : "-z");
+    }
+    EXPECT_EQ(sides, (std::set<std::string>{"+x", "-x", "+y", "-y", "+z", "-z"}));
+}
+
 // The owners' loads as the game makes them: Windows paths from the game folder into mesh lists
 // on the null device; every drawn subset is one run of faces after the optimisation and draws.
 TEST(Models, LoadThroughTheGamesMeshListsWithTheirSubsets)

@@ -270,10 +270,11 @@ Mesh Ball3()
 
 Mesh SkyCube()
 {
-    // inward faces, one subset each: 0 -z, 1 +z, 2 -x, 3 +x, 4 -y, 5 +y
+    // inward faces, one subset each: 0 -z, 2 -x, 3 +x, 4 -y, 5 +y; subset 1 is a second -z face
+    // that the sky turns half round to close the +z side
     Mesh m;
     const float h = 4;
-    const Xf faces[6] = {RotY(kPi) * Translate(0, 0, -h),      Translate(0, 0, h),
+    const Xf faces[6] = {RotY(kPi) * Translate(0, 0, -h),      RotY(kPi) * Translate(0, 0, -h),
                          RotY(-kPi / 2) * Translate(-h, 0, 0), RotY(kPi / 2) * Translate(h, 0, 0),
                          RotX(kPi / 2) * Translate(0, -h, 0),  RotX(-kPi / 2) * Translate(0, h, 0)};
     for (int i = 0; i < 6; ++i)
