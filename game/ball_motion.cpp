@@ -549,7 +549,7 @@ void SBall::HitBat()
     held = bat.magnet ? 1 : 0;
 
     const float o = x - box.x, w = box.halfWidth;
-    auto flap = [&](float* flapDirection)
+    auto flap = [&](int* flapDirection)
     {
         if (flapDirection && *flapDirection == -1)
         {

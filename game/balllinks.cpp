@@ -3,6 +3,7 @@
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "engine/scene.h"
+#include "game/game.h"
 #include "game/machine.h"
 #include "platform/dxut/dxut.h"
 
@@ -37,13 +38,20 @@ SBallLinks DefaultLinks()
     {
         SBatView v;
         v.box = &g_machine;
+        v.stepDx = g_machine.stepDisplacement;
+        v.dip = g_machine.dipValue;
+        v.magnet = g_machine.magnet != 0;
+        v.shieldTime = g_machine.shieldTime;
+        v.dipDirection = &g_machine.dipDirection;
+        v.leftFlapDirection = &g_machine.leftFlapDirection;
+        v.rightFlapDirection = &g_machine.rightFlapDirection;
         return v;
     };
-    l.batBreakingApart = [] { return false; };
-    l.introRunning = [] { return false; };
-    l.countdownRunning = [] { return false; };
-    l.isGameOver = [] { return false; };
-    l.loseLife = [] {};
+    l.batBreakingApart = [] { return g_machine.breakApart != 0; };
+    l.introRunning = [] { return g_game.introCamera != INTRO_NONE; };
+    l.countdownRunning = [] { return g_game.levelCompleteCountdown != 0; };
+    l.isGameOver = [] { return g_game.gameOver; };
+    l.loseLife = [] { LoseLife(); };
     l.absoluteTime = [] { return DXUTTimer(TIMER_GETABSOLUTETIME); };
     l.addExplosion = [](const D3DXVECTOR3&, D3DCOLOR, int, int) {};
     l.updateBlockEmitter = [] {};

@@ -1,7 +1,7 @@
-// Calls of the balls into parts of the game that are not built yet: the bat, the level flow, the
-// effects, the laser towers, the block behaviours and the model set. Each link starts as a no-op
-// or a neutral answer; as the owners land, a link calls them. Tests replace links to watch the
-// calls. Sounds, bonus drops and splinter bursts go through the block field's links.
+// Calls of the balls into the rest of the game: the bat, the level flow, the effects, the laser
+// towers, the block behaviours and the model set. A link to a part that is not built yet is a
+// no-op or gives a neutral answer; the others call their owners. Tests replace links to watch
+// the calls. Sounds, bonus drops and splinter bursts go through the block field's links.
 #pragma once
 
 #include "game/collision.h"
@@ -19,9 +19,9 @@ struct SBatView
     bool magnet = false;
     float shieldTime = 0;
     // Animation the balls start (written through, may be null).
-    float* dipDirection = nullptr;
-    float* leftFlapDirection = nullptr;
-    float* rightFlapDirection = nullptr;
+    int* dipDirection = nullptr;
+    int* leftFlapDirection = nullptr;
+    int* rightFlapDirection = nullptr;
 };
 
 struct SBallLinks

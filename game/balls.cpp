@@ -104,6 +104,14 @@ SBall* CBalls::FirstBall() const
     return list && list->head ? static_cast<SBall*>(list->head->item) : nullptr;
 }
 
+bool CBalls::AnyInPlay() const
+{
+    for (SPtrListNode* node = list ? list->head : nullptr; node; node = node->next)
+        if (static_cast<SBall*>(node->item)->inPlay)
+            return true;
+    return false;
+}
+
 void CBalls::AddBall(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, bool served)
 {
     if (!list || count >= BALL_COUNT_MAX)

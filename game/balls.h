@@ -98,6 +98,7 @@ public:
     void Release();
 
     SBall* FirstBall() const;
+    bool AnyInPlay() const;
 
     D3DMATERIAL9 material;
     float crBallTime;

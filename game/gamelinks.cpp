@@ -1,16 +1,25 @@
 #include "game/gamelinks.h"
 
+#include "game/balls.h"
+
 namespace
 {
 
 SGameLinks DefaultLinks()
 {
     SGameLinks l;
-    l.addBall = [](const D3DXVECTOR3&, const D3DXVECTOR3&, bool) {};
-    l.removeAllBalls = [] {};
-    l.applyToAllBalls = [](int) {};
-    l.resetBalls = [] {};
-    l.ballInPlay = [] { return false; };
+    l.addBall = [](const D3DXVECTOR3& at, const D3DXVECTOR3& direction, bool served)
+    { g_balls.AddBall(direction, at, served); };
+    l.removeAllBalls = [] { g_balls.RemoveAll(); };
+    l.applyToAllBalls = [](int operation) { g_balls.ApplyToAll(operation); };
+    l.resetBalls = []
+    {
+        g_balls.currentSpeed = g_balls.startSpeed;
+        g_balls.crBallTime = 0;
+        g_balls.hexagonTime = 0;
+        g_balls.modeFlags = 1;
+    };
+    l.ballInPlay = [] { return g_balls.AnyInPlay(); };
     l.addExplosion = [](const D3DXVECTOR3&, int, D3DCOLOR, int) {};
     l.clearExplosions = [] {};
     l.addMachineEffect = [](const D3DXVECTOR3&, int, D3DCOLOR, int) {};

@@ -34,7 +34,7 @@ struct SBallLog
     bool hasBat = true;
     float stepDx = 0, dip = 0, shieldTime = 0;
     bool magnet = false;
-    float dipDirection = 0, leftFlap = 0, rightFlap = 0;
+    int dipDirection = 0, leftFlap = 0, rightFlap = 0;
 
     // Calls.
     std::vector<int> sounds;

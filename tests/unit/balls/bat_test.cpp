@@ -20,7 +20,7 @@ TEST_F(Bat, BounceTowardThePointBelowTheBat)
     {
         float x;
         float degrees;
-        float* flap;
+        int* flap;
     } cases[] = {
         {0, 0, nullptr},
         {5, std::atan2(5.0f, 20.15f) * 180 / PI, nullptr},
@@ -161,6 +161,46 @@ TEST_F(NoBall, BallsPresentNeverLoseALife)
     for (double t = 0; t < 3; t += 0.1)
         At(t);
     EXPECT_EQ(log.livesLost, 0);
+}
+
+} // namespace
+
+#include "game/gamelinks.h"
+#include "game/machine.h"
+
+namespace
+{
+
+TEST_F(Bat, TheMachineIsTheBat)
+{
+    ResetBallLinks();
+    g_ballLinks.absoluteTime = [] { return g_log->now; };
+    const SBox saved = g_machine;
+    const int dip = g_machine.dipDirection;
+    g_machine.x = 0;
+    g_machine.y = -40;
+    g_machine.halfWidth = 15;
+    g_machine.halfHeight = 1.4f;
+    g_machine.dipDirection = 0;
+    g_machine.magnet = 1;
+
+    // Served through the level flow's link, then falling onto the machine's middle.
+    g_gameLinks.addBall(D3DXVECTOR3(0, -35.65f, 0), D3DXVECTOR3(0, -1, 0), false);
+    EXPECT_TRUE(g_gameLinks.ballInPlay());
+    SBall* b = g_balls.FirstBall();
+    b->radius = 2.8f;
+    Step();
+    EXPECT_NEAR(b->direction.y, 1, 1e-6);
+    EXPECT_TRUE(b->held);
+    EXPECT_EQ(g_machine.dipDirection, -1);
+    g_gameLinks.applyToAllBalls(BALL_RELEASE);
+    EXPECT_FALSE(b->held);
+    b->inPlay = 0;
+    EXPECT_FALSE(g_gameLinks.ballInPlay());
+
+    g_machine.magnet = 0;
+    g_machine.dipDirection = dip;
+    static_cast<SBox&>(g_machine) = saved;
 }
 
 } // namespace
