@@ -1,5 +1,6 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
+#include "support/null_device.h"
 #include "xencode.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,7 @@ std::string FixturePath(const char* name)
 class D3dx : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        qv::test::UseNullDevice(true);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.BackBufferWidth = 320;
-        pp.BackBufferHeight = 240;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
-    }
+    void SetUp() override { ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK); }
     void TearDown() override
     {
         qv::test::RecordMeshDraws(false);

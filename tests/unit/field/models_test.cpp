@@ -10,6 +10,7 @@
 #include "game/mixers.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
+#include "support/null_device.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,7 @@ class Models : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qv::test::UseNullDevice(true);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.BackBufferWidth = 1024;
-        pp.BackBufferHeight = 768;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
+        ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev), D3D_OK);
         savedDevice = g_app.device;
         g_app.device = dev;
         char cwd[4096];

@@ -7,6 +7,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/xfile.h"
 #include "platform/win32/test_api.h"
+#include "support/null_device.h"
 
 #include <gtest/gtest.h>
 
@@ -383,20 +384,9 @@ TEST(Models, SkyCubeAsDrawnClosesEverySide)
 // on the null device; every drawn subset is one run of faces after the optimisation and draws.
 TEST(Models, LoadThroughTheGamesMeshListsWithTheirSubsets)
 {
-    qv::test::UseNullDevice(true);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.Windowed = TRUE;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.BackBufferWidth = 640;
-    pp.BackBufferHeight = 480;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
-        D3D_OK);
+    ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 640, 480), D3D_OK);
     IDirect3DDevice9* saved = g_app.device;
     g_app.device = dev;
     char cwd[4096];
