@@ -1,8 +1,9 @@
 // One play step (every update in the frame's order) on the busiest level of the game folder,
-// with the bat moving and the level flow running.
+// with the bat moving, one ball in play and the level flow running.
 #include "app/framecalls.h"
 #include "app/gameapp.h"
 #include "engine/input.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/game.h"
 #include "game/levelfile.h"
@@ -32,6 +33,16 @@ void Step(float dt)
     c.updateMessages(dt);
     c.updateMixers(dt);
     c.updateBreakApart(dt);
+}
+
+// One ball released from the bat.
+void ServeAndRelease()
+{
+    g_balls.RemoveAll();
+    g_balls.currentSpeed = g_balls.startSpeed;
+    g_balls.AddBall(D3DXVECTOR3(-0.05f, 1, 0),
+                    D3DXVECTOR3(g_machine.x, g_machine.y + g_machine.halfHeight + 1, 0), true);
+    g_balls.ApplyToAll(0);
 }
 
 // The level file with the most blocks: its folder (ending in a backslash) and index.
@@ -75,7 +86,8 @@ void BM_FullPlayStep(benchmark::State& state)
         return;
     }
     g_game.introCamera = INTRO_NONE;
-    g_input.keys[KEY_RIGHT] = 0x80;
+    g_machine.shieldTime = 1e9f; // the Shield keeps the ball in play
+    ServeAndRelease();
     float t = 0;
     for (auto _ : state)
     {
@@ -84,8 +96,19 @@ void BM_FullPlayStep(benchmark::State& state)
         g_input.keys[KEY_LEFT] = (int(t) % 2) ? 0x80 : 0;
         Step(0.02f);
         t += 0.02f;
+        // The field stays busy: the level comes back once a fifth of it is gone.
+        if (g_blockField.blockCount < blocks * 4 / 5)
+        {
+            state.PauseTiming();
+            g_blockField.Clear();
+            LoadLevelFile(folder.c_str(), index);
+            ServeAndRelease();
+            state.ResumeTiming();
+        }
     }
     state.counters["blocks"] = blocks;
+    state.counters["left"] = g_blockField.blockCount;
+    g_balls.RemoveAll();
     g_blockField.Clear();
 }
 BENCHMARK(BM_FullPlayStep)->Unit(benchmark::kMicrosecond);
