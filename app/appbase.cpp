@@ -100,6 +100,7 @@ CAppBase::CAppBase()
     minHeight = 480;
     introTimer = 0.0f;
     introStarted = false;
+    introBrightness = 255.0f;
     fpsFrames = 0;
     fpsLastTime = -1.0;
     fps = 0.0f;

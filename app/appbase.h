@@ -30,6 +30,8 @@ struct SAdapterModes
     std::function<bool(D3DFORMAT, UINT, D3DDISPLAYMODE*)> modeAt; // EnumAdapterModes
 };
 
+struct ID3DXSprite;
+
 class CAppBase
 {
 public:
@@ -54,6 +56,14 @@ public:
     float UpdateFps();
     HRESULT ChangeDisplayMode();
     HRESULT ResetDevice();
+    // The loading screen at progress 0..10 (0..256 pixels of the bar) and brightness 0..255:
+    // drawn into an open frame and sprite batch, or as one whole frame of its own.
+    void DrawLoadingScreen(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
+                           IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
+                           IDirect3DTexture9* publisherLogo, int progress, int brightness);
+    void ShowLoadingScreen(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
+                           IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
+                           IDirect3DTexture9* publisherLogo, int progress, int brightness);
 
     // X8R8G8B8 when 32-bit colour is chosen and available, else R5G6B5.
     D3DFORMAT ChosenBackBufferFormat() const;
@@ -96,6 +106,7 @@ public:
     UINT minColorBits, minWidth, minHeight;
     float introTimer;
     bool introStarted;
+    float introBrightness; // of the fading loading screen, 255 at start
 
     // UpdateFps state.
     int fpsFrames;

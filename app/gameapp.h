@@ -30,7 +30,8 @@ public:
     HRESULT Frame() override;
     void ReadInput() override;
 
-    HRESULT LoadAll();
+    // False only when the editor font cannot be made.
+    bool LoadAll();
 
     char appDataPath[APP_PATH_SIZE]; // ends with a backslash
     SPlayer players[MAX_PLAYERS];

@@ -1,8 +1,9 @@
-// The intro state's clock: the loading screen fades out over the first 0.75 s of frames.
+// The intro state: the full loading screen darkens to black, then stays black until 0.75 s.
 #include "app/frame.h"
 #include "app/gameapp.h"
+#include "app/loading.h"
 
-// The fading picture itself belongs to the loading screen and is not drawn yet.
+// True once the intro has ended.
 bool RunIntro(float dt)
 {
     if (!g_app.introStarted)
@@ -12,5 +13,20 @@ bool RunIntro(float dt)
         dt = 0.0f;
     }
     g_app.introTimer += dt;
-    return g_app.introTimer > 0.75f;
+    if (g_app.introTimer > 0.75f)
+        return true;
+
+    float& brightness = g_app.introBrightness;
+    if (brightness > 0.0f)
+    {
+        brightness -= 500.0f * dt;
+        if (brightness < 0.0f)
+            return false;
+    }
+    else
+    {
+        brightness = 0.0f;
+    }
+    DrawIntroScreen(int(brightness));
+    return false;
 }

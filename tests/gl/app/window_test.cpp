@@ -81,7 +81,7 @@ TEST(AppWindow, ClosingTheWindowEndsTheLoopWithZero)
     WindowApp app;
     app.windowed = true;
     ASSERT_EQ(app.CreateMainWindow(nullptr, false), S_OK);
-    app.LoadAll();
+    app.active = true; // frames run, as after loading
     EXPECT_EQ(app.Run(), 0);
     EXPECT_GE(app.frames, 5);
     EXPECT_LT(app.frames, 50); // closed promptly, not by some later event

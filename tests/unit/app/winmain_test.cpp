@@ -23,6 +23,9 @@ TEST(WinMain, StartsOnceAndKeepsItsFoldersInTheAppDataFolder)
     char tmpl[] = "/tmp/qv-appdata-XXXXXX";
     const std::string appData = mkdtemp(tmpl);
     setenv("XDG_DATA_HOME", appData.c_str(), 1);
+    // Started in the game folder, as the program is.
+    const auto buildDir = std::filesystem::current_path();
+    std::filesystem::current_path(QV_GAME_DIR);
     const auto startDir = std::filesystem::current_path();
 
     // The loop ends on its first pass.
@@ -57,6 +60,7 @@ TEST(WinMain, StartsOnceAndKeepsItsFoldersInTheAppDataFolder)
     qv::test::RecordShellOpens(false);
     qv::test::RecordMessageBoxes(false);
     std::filesystem::remove_all(appData);
+    std::filesystem::current_path(buildDir);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#include "app/loadcalls.h"
+
+#include "app/gameapp.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/sound.h"
+#include "fx/explosions.h"
+#include "game/blockfield.h"
+#include "game/machine.h"
+
+SLoadCalls g_loadCalls;
+
+namespace
+{
+
+// Entries whose owners are not built yet.
+void Nothing() {}
+
+} // namespace
+
+void ResetLoadCalls()
+{
+    SLoadCalls& c = g_loadCalls;
+    c.initInput = []
+    {
+        g_input.Init(g_app.mainWindow);
+        if (g_input.mouse)
+            g_input.mouse->Acquire();
+    };
+    c.loadTextures = [] { g_font.LoadTextures(true); };
+    c.controlSpeeds = Nothing;
+    c.initSceneLight = InitSceneLight;
+    c.loadMachineModels = [] { g_machine.LoadModels(); };
+    c.loadMenu = Nothing;
+    c.initBalls = Nothing;
+    c.loadBlockMeshes = [] { g_blockField.LoadMeshes(); };
+    c.initLaserTowers = Nothing;
+    c.initEditor = Nothing;
+    c.createExplosionBuffer = [] { g_explosions.CreateBuffer(g_app.device); };
+    c.loadBonusMeshes = Nothing;
+    c.loadHelpMixers = Nothing;
+    c.loadHelpBonusMeshes = Nothing;
+    c.createLasers = Nothing;
+    c.loadMixers = Nothing;
+    c.initSound = [] { g_sound.Init(g_app.mainWindow); };
+    c.setVolume = [](int volume, bool music) { g_sound.SetVolume(volume, music); };
+    c.updateDisplayLayout = Nothing;
+    c.addHelpBonus = [](float, float, float, int) {};
+    c.addHelpMixer = [](int, float, float, float) {};
+    c.showProgress = [](int progress)
+    {
+        g_app.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground, g_font.loadingProgressBar,
+                                g_font.loadingSky, g_font.developerLogo, g_font.publisherLogo,
+                                progress, 255);
+    };
+}
+
+const bool g_loadCallsReady = (ResetLoadCalls(), true);
