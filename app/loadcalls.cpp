@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/machine.h"
 
@@ -29,11 +30,15 @@ void ResetLoadCalls()
             g_input.mouse->Acquire();
     };
     c.loadTextures = [] { g_font.LoadTextures(true); };
-    c.controlSpeeds = Nothing;
+    c.controlSpeeds = []
+    {
+        g_machine.keySpeed = 100.0f + 2.0f * float(g_machine.keySpeedSlider);
+        g_machine.mouseSensitivity = 0.2f + 0.008f * float(g_machine.mouseSlider);
+    };
     c.initSceneLight = InitSceneLight;
     c.loadMachineModels = [] { g_machine.LoadModels(); };
     c.loadMenu = Nothing;
-    c.initBalls = Nothing;
+    c.initBalls = [] { g_balls.InitDeviceObjects(); };
     c.loadBlockMeshes = [] { g_blockField.LoadMeshes(); };
     c.initLaserTowers = Nothing;
     c.initEditor = Nothing;

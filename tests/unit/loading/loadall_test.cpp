@@ -148,3 +148,25 @@ TEST_F(LoadAll, StartInTheGameFolderShowsNoMessageBox)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LoadAll, ControlSpeedsFollowTheSliders)
+{
+    struct
+    {
+        int key, mouse;
+        float keySpeed, sensitivity;
+    } cases[] = {{0, 0, 100, 0.2f}, {50, 37, 200, 0.496f}, {100, 100, 300, 1.0f}};
+    for (const auto& c : cases)
+    {
+        g_machine.keySpeedSlider = c.key;
+        g_machine.mouseSlider = c.mouse;
+        g_loadCalls.controlSpeeds();
+        EXPECT_FLOAT_EQ(g_machine.keySpeed, c.keySpeed) << c.key;
+        EXPECT_FLOAT_EQ(g_machine.mouseSensitivity, c.sensitivity) << c.mouse;
+    }
+}
+
+} // namespace
