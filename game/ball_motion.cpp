@@ -74,8 +74,10 @@ struct SBlockHit
     int column = 0, row = 0;
 };
 
-// Faces are tried left, right, bottom, top; the least penetration above 0 wins, the earlier face
-// on a tie. The hit cell is the winning face's.
+// Faces are tried left, right, bottom, top; the least penetration wins, the earlier face on a
+// tie. A ball just touching a face (penetration 0) meets that face: the other faces that hold
+// then overlap only along that edge and would move the ball across the block. The hit cell is
+// the winning face's.
 SBlockHit EnteredFace(const SBall& ball, const CBlock& b)
 {
     const float r = ball.radius;
@@ -88,7 +90,7 @@ SBlockHit EnteredFace(const SBall& ball, const CBlock& b)
     SBlockHit hit;
     auto consider = [&](int face, float penetration, float cx, float cy, int cc, int cr)
     {
-        if (penetration > 0 && penetration < hit.penetration)
+        if (penetration >= 0 && penetration < hit.penetration)
         {
             hit.face = face;
             hit.penetration = penetration;

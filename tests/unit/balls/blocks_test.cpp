@@ -44,6 +44,11 @@ TEST_F(Blocks, FaceEnteredOfOneAndTwoCellBlocks)
     const SFaceCase cases[] = {
         {"left, 0.25 in", 6, -8.25f, 0, 1, 0, true, -8.625f, 0, -1, 0},
         {"left, 0.25 short", 6, -8.75f, 0, 1, 0, false, -8.75f, 0, 1, 0},
+        {"left, touching", 6, -8.5f, 0, 1, 0, true, -8.625f, 0, -1, 0},
+        {"right, touching", 6, 8.5f, 0, -1, 0, true, 8.625f, 0, 1, 0},
+        {"bottom, touching", 6, 0, -5.5f, 0, 1, true, 0, -5.625f, 0, -1},
+        {"top, touching", 6, 0, 5.5f, 0, -1, true, 0, 5.625f, 0, 1},
+        {"two cells: right, touching", 12, 20.5f, 0, -1, 0, true, 20.625f, 0, 1, 0},
         {"right, 0.25 in", 6, 8.25f, 0, -1, 0, true, 8.625f, 0, 1, 0},
         {"right, 0.25 short", 6, 8.75f, 0, -1, 0, false, 8.75f, 0, -1, 0},
         {"bottom, 0.25 in", 6, 0, -5.25f, 0, 1, true, 0, -5.625f, 0, -1},
