@@ -233,6 +233,25 @@ TEST_F(Blocks, BigBallPassesThrough)
     EXPECT_EQ(g_blockField.blockCount, 0);
 }
 
+TEST_F(Blocks, BigFireBallPassesThroughAndBurns)
+{
+    g_balls.SetMode(BALL_BIG_ON);
+    g_balls.SetMode(BALL_FIRE_ON);
+    Cell(5, 5, 0)->hitPoints = 5;
+    Cell(5, 4, 0);
+    Cell(6, 5, 0);
+    Cell(7, 5, 0); // two columns away
+    SBall* b = At(0, -5.25f, 0, 1);
+    b->HitBlocks();
+    EXPECT_FLOAT_EQ(b->y, -5.25f);
+    EXPECT_FLOAT_EQ(b->direction.y, 1);
+    EXPECT_EQ(g_blockField.blockCount, 1);
+    // A step later it is inside where the block was and meets nothing more there.
+    b->y += 3;
+    b->HitBlocks();
+    EXPECT_EQ(g_blockField.blockCount, 1);
+}
+
 TEST_F(Blocks, BlastBlockGoesAtOnceAndTakesItsNeighbours)
 {
     CBlock* blast = Cell(5, 5, 0);
