@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/gameapp.h"
+#include "app/hud.h"
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
@@ -26,12 +27,6 @@ void NothingFor(float) {}
 IDirect3DDevice9* Device()
 {
     return g_app.device;
-}
-
-// The heads-up display is not drawn yet; its camera easing runs.
-void DrawHud()
-{
-    EaseCameraToZoom(g_app.frameTime);
 }
 
 void ReleaseEditorFont()
@@ -120,7 +115,7 @@ void ResetFrameCalls()
     c.renderMachineEffects = [] { g_machine.effects.Render(Device()); };
     c.renderLasers = Nothing;
     c.renderExplosions = [] { g_explosions.Render(Device()); };
-    c.drawHud = DrawHud;
+    c.drawHud = [] { DrawHud(g_app.frameTime); };
 
     c.editorFrame = NothingFor;
 

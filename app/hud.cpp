@@ -1,0 +1,179 @@
+#include "app/hud.h"
+
+#include "app/frame.h"
+#include "app/gameapp.h"
+#include "engine/animation.h"
+#include "engine/font.h"
+#include "engine/scene.h"
+#include "game/balls.h"
+#include "game/game.h"
+#include "game/machine.h"
+
+#include <cstdio>
+
+SHudLinks g_hudLinks;
+SHudState g_hud;
+
+void ResetHudLinks()
+{
+    // Laser towers and the bonus models are not built yet: the towers never run, the icons
+    // neither turn nor draw.
+    g_hudLinks.laserTowersTime = [] { return 0.0f; };
+    g_hudLinks.updateHelpBonuses = [](float) {};
+    g_hudLinks.drawBonusKindAt = [](float, float, float, int, float) {};
+}
+
+const bool g_hudLinksReady = (ResetHudLinks(), true);
+
+namespace
+{
+
+constexpr D3DCOLOR WHITE = 0xFFFFFFFF;
+
+D3DCOLOR WhiteWithAlpha(float alpha)
+{
+    const int a = alpha < 0 ? 0 : alpha > 255 ? 255 : int(alpha);
+    return (DWORD(a) << 24) | 0x00FFFFFF;
+}
+
+void UpdatePulse(const CMachine& m, SHudState& h, float dt)
+{
+    if (m.superParts == 3)
+        PingPong(h.pulseDirection, 80, 250, 600, h.pulse, dt);
+    else if (m.superParts == 1 || m.superParts == 2)
+    {
+        if (h.pulse != 250)
+            PingPong(h.pulseDirection, 20, 250, 400, h.pulse, dt);
+    }
+    else if (h.pulse != 250)
+        PingPong(h.pulseDirection, 80, 250, 600, h.pulse, dt);
+    else if (m.partsGauge == 20)
+        PingPong(h.pulseDirection, 20, 250, 400, h.pulse, dt);
+}
+
+void UpdateGauge(CMachine& m, float dt)
+{
+    static const float targets[4] = {20, 79, 137, 200};
+    const int parts = m.superParts < 0 ? 0 : m.superParts > 3 ? 3 : m.superParts;
+    const float target = targets[parts];
+    if (m.partsGauge < target)
+    {
+        m.partsGauge += 90 * dt;
+        if (m.partsGauge > target)
+            m.partsGauge = target;
+    }
+    else if (m.partsGauge > target)
+    {
+        m.partsGauge -= 160 * dt;
+        if (m.partsGauge < target)
+            m.partsGauge = target;
+    }
+}
+
+// Bonus kind of the weapon row's icon, by weapon 1..5.
+int WeaponIcon(int weapon)
+{
+    static const int kinds[6] = {-1, 0, 5, 4, 2, 27};
+    return weapon >= 1 && weapon <= 5 ? kinds[weapon] : -1;
+}
+
+} // namespace
+
+void DrawHud(float dt)
+{
+    CFont& f = g_font;
+    CMachine& m = g_machine;
+    const float sx = float(g_app.displayMode.Width) / 1024;
+    const float sy = float(g_app.displayMode.Height) / 768;
+
+    // 1, 2. Panels and the status texts.
+    f.DrawPanel(false, 5 * sx, 725 * sy, sx, sy, WHITE);
+    f.DrawPanel(false, 210 * sx, 725 * sy, sx, sy, WHITE);
+    f.DrawPanel(true, 755 * sx, 725 * sy, 1.3f * sx, sy, WHITE);
+    const char* texts[3] = {g_game.levelText, g_game.livesText, g_game.scoreText};
+    const float englishX[3] = {48, 260, 800}, otherX[3] = {36, 255, 800};
+    const float scaleY = g_app.english ? 0.873f : 0.8439f;
+    for (int i = 0; i < 3; ++i)
+        f.DrawText(texts[i], (g_app.english ? englishX[i] : otherX[i]) * sx, 731.5f * sy, false,
+                   0.97f * sx, scaleY * sy, WHITE);
+
+    // 3 - 5. The super-weapon gauge and, when charged, its texts.
+    UpdatePulse(m, g_hud, dt);
+    UpdateGauge(m, dt);
+    if (m.superParts == 3 && !g_game.gameOver)
+    {
+        f.DrawText(g_game.playersTexts[6], 512 * sx, 10 * sy, true, 0.8f * sx, 0.8f * sy,
+                   0xFFFFFF00);
+        for (int i = 0; i < 2; ++i)
+            f.DrawText(g_game.playersTexts[7], 512 * sx, 37 * sy, true, 0.65f * sx, 0.65f * sy,
+                       WhiteWithAlpha(g_hud.pulse));
+    }
+
+    // 6, 7.
+    f.DrawSprite(f.batteryIcon, 10 * sx, 11 * sy, 0.65f * sx, 0.65f * sy, WHITE);
+    f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, 0x44FFFFFF, 200, 30, 0, 0);
+    f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, WhiteWithAlpha(g_hud.pulse), m.partsGauge,
+                     30, 0, 0);
+    f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, WHITE, 200, 30, 0, 1);
+
+    // 8. The status column: one row per running weapon or timed bonus, in this order.
+    struct SRow
+    {
+        bool shown;
+        int kind;
+        float scale;
+        float seconds;
+        bool weapon; // the weapon row: ammunition or magnet time
+    };
+    const int icon = WeaponIcon(m.weapon);
+    const float towers = g_hudLinks.laserTowersTime();
+    const SRow rows[5] = {
+        {icon >= 0, icon, 0.8f, 0, true},
+        {towers != 0, 15, 0.8f, towers, false},
+        {g_balls.crBallTime != 0, 21, 0.75f, g_balls.crBallTime, false},
+        {g_balls.hexagonTime != 0, 26, 0.8f, g_balls.hexagonTime, false},
+        {m.shieldTime != 0, 22, 0.8f, m.shieldTime, false},
+    };
+    bool any = false;
+    for (const SRow& r : rows)
+        any |= r.shown;
+    if (any)
+    {
+        g_hudLinks.updateHelpBonuses(dt);
+        int above = 0;
+        for (const SRow& r : rows)
+        {
+            if (!r.shown)
+                continue;
+            const float y = 45 - (g_cameraDistance + 241.25f) * 0.15f - 15.0f * float(above);
+            g_hudLinks.drawBonusKindAt(62, y, g_cameraDistance + 150, r.kind, r.scale);
+            ++above;
+        }
+    }
+
+    // 9.
+    EaseCameraToZoom(dt);
+
+    // 10. The rows' texts.
+    int above = 0;
+    for (const SRow& r : rows)
+    {
+        if (!r.shown)
+            continue;
+        char text[32] = "";
+        float x = 945;
+        if (!r.weapon)
+            snprintf(text, sizeof text, "%0.1f", r.seconds);
+        else if (m.weapon != WEAPON_MAGNET)
+        {
+            snprintf(text, sizeof text, "x%i", m.ammunition);
+            x = 950;
+        }
+        else if (m.magnet && m.magnetTime != 0)
+            snprintf(text, sizeof text, "%0.1f", m.magnetTime);
+        if (text[0])
+            f.DrawText(text, x * sx, (125 + 90.0f * float(above)) * sy, false, 0.9f * sx, 0.9f * sy,
+                       WHITE);
+        ++above;
+    }
+}
