@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/gamelinks.h"
 #include "game/machine.h"
+#include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,46 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     m.ionTargetHeight = 20.0f;
     ClickStep();
     EXPECT_EQ(g_log.shots, std::vector<int>{SHOT_BEAM});
+}
+
+TEST_F(MachineTest, HeldSpaceFiresAtTheKeyRhythmAndTheMagnetRunsOut)
+{
+    CMachine& m = g_machine;
+    qv::test::FreezeClock(true);
+    m.weapon = WEAPON_ROCKET_LAUNCHER;
+    m.ammunition = 10;
+    g_input.keys[KEY_FIRE] = 0x80;
+    std::vector<int> firedAt; // milliseconds
+    for (int ms = 0; ms <= 700; ms += 10)
+    {
+        const int before = m.ammunition;
+        m.Update(0.01f);
+        if (m.ammunition < before)
+            firedAt.push_back(ms);
+        qv::test::AdvanceClock(0.01);
+    }
+    g_input.keys[KEY_FIRE] = 0;
+    Release();
+    ASSERT_GE(firedAt.size(), 4u);
+    EXPECT_EQ(firedAt[0], 0);
+    EXPECT_NEAR(firedAt[1], 500, 10);
+    EXPECT_NEAR(firedAt[2], 550, 10);
+    EXPECT_NEAR(firedAt[3], 600, 10);
+
+    m.weapon = WEAPON_MAGNET;
+    m.ammunition = 0;
+    m.magnet = 1;
+    m.magnetTime = 0.05f;
+    m.Update(0.02f);
+    m.Update(0.02f);
+    EXPECT_EQ(m.magnet, 1);
+    EXPECT_TRUE(g_log.ballOperations.empty());
+    m.Update(0.02f);
+    EXPECT_EQ(m.magnet, 0);
+    EXPECT_EQ(m.magnetTime, 0.0f);
+    EXPECT_EQ(m.weapon, WEAPON_NONE);
+    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
+    qv::test::FreezeClock(false);
 }
 
 TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
