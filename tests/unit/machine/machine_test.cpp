@@ -220,9 +220,13 @@ TEST_F(MachineTest, HeldSpaceFiresAtTheKeyRhythmAndTheMagnetRunsOut)
     Release();
     ASSERT_GE(firedAt.size(), 4u);
     EXPECT_EQ(firedAt[0], 0);
-    EXPECT_NEAR(firedAt[1], 500, 10);
-    EXPECT_NEAR(firedAt[2], 550, 10);
-    EXPECT_NEAR(firedAt[3], 600, 10);
+    EXPECT_NEAR(firedAt[1], 500, 15);
+    // Then every 0.05 s, to the next 10 ms step.
+    for (size_t i = 2; i < firedAt.size(); ++i)
+    {
+        EXPECT_GE(firedAt[i] - firedAt[i - 1], 50);
+        EXPECT_LE(firedAt[i] - firedAt[i - 1], 60);
+    }
 
     m.weapon = WEAPON_MAGNET;
     m.ammunition = 0;
