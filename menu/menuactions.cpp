@@ -1,0 +1,87 @@
+// The actions of the root screen and of the screens that lead into play or out of the program.
+#include "app/gameapp.h"
+#include "engine/input.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
+#include "menu/menulinks.h"
+
+namespace
+{
+bool AnyLaterLevelSet()
+{
+    return g_app.hasLevelSet2 || g_app.hasLevelSet3 || g_app.hasLevelSet4;
+}
+
+bool CurrentPlayerHasSavedGame()
+{
+    const int p = g_app.currentPlayer;
+    return p >= 0 && p < MAX_PLAYERS && g_app.players[p].savedLevel != 0;
+}
+
+// Non-exclusive background access for the main window, so nothing holds the devices.
+void ReleaseToBackground(IDirectInputDevice8* device)
+{
+    if (!device)
+        return;
+    device->Unacquire();
+    device->SetCooperativeLevel(g_app.mainWindow, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    device->Acquire();
+}
+} // namespace
+
+void OnPlay()
+{
+    if (CurrentPlayerHasSavedGame() && g_app.gameState != GAME_STATE_PAUSE)
+        g_menu->SetScreen(g_menu->Text(MENU_MAIN, 0));
+    else if (AnyLaterLevelSet())
+        g_menu->SetScreen(g_menu->Text(MENU_MAIN, 1));
+    else
+        OnLevelPack1();
+}
+
+void OnPlayNew()
+{
+    if (!AnyLaterLevelSet())
+        OnLevelPack1();
+    else
+        g_menu->SetScreen(g_menu->Text(MENU_MAIN, 1));
+}
+
+void OnResume()
+{
+    if (g_app.gameState == GAME_STATE_PAUSE)
+        g_menuLinks.resumeGame();
+}
+
+void OnQuit()
+{
+    ReleaseToBackground(g_input.mouse);
+    ReleaseToBackground(g_input.keyboard);
+    g_menuLinks.saveSettings("config.cf4");
+    g_app.quitRequest = true;
+}
+
+void OnWebLink()
+{
+    PostMessageA(g_app.mainWindow, WM_COMMAND, CMD_OPEN_WEBSITE, 0);
+}
+
+void OnBackToMain()
+{
+    g_menu->SetScreen("");
+}
+
+void OnStartLevel()
+{
+    g_menuLinks.startLevel();
+}
+
+void OnContinueGame()
+{
+    g_menuLinks.continueSavedGame();
+}
+
+void OnNextSet()
+{
+    g_menuLinks.nextLevelPack();
+}

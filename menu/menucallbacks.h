@@ -1,0 +1,39 @@
+// The callbacks the menu tree registers on its items.
+#pragma once
+
+// Root screen and the way into play or out of the program.
+void OnPlay();
+void OnPlayNew();
+void OnResume();
+void OnQuit();
+void OnWebLink();
+void OnBackToMain();
+// Into the level flow.
+void OnStartLevel();
+void OnContinueGame();
+void OnNextSet();
+
+// Players screens.
+void OnOpenPlayers();
+void OnCreatePlayer();
+void OnDeletePlayer();
+void OnPlayersOk();
+void OnPlayersCancel();
+void OnPlayerEntry();
+void OnCreatePlayerOk();
+void OnCreatePlayerCancel();
+void OnDeletePlayerOk();
+// Level sets and level pages.
+void OnLevelPack1();
+void OnLevelPack2();
+void OnLevelPack3();
+void OnLevelPack4();
+void OnLevelCell();
+// Options.
+void OnGraphicsApply();
+void OnGraphicsCancel();
+void UpdateDisplayLayout();
+// High scores.
+void OnEndGame();
+// Level editor.
+void OnStartEditor();
