@@ -14,6 +14,7 @@
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "menu/menu.h"
 
 SFrameCalls g_frameCalls;
 
@@ -66,13 +67,37 @@ void ResetFrameCalls()
     c.setupCamera = SetupCamera;
 
     c.typeName = Nothing;
-    c.showPauseMenu = [](bool) {};
+    c.showPauseMenu = [](bool toRoot)
+    {
+        if (!g_menu)
+            return;
+        if (toRoot)
+            g_menu->SetScreen("");
+        if (CMenuItem* resume = g_menu->FindItem(g_menu->Text(MENU_MAIN, 6)))
+            resume->visible = true;
+    };
     c.animateFont = [](float dt) { g_font.Animate(dt); };
-    c.animateMenu = NothingFor;
+    c.animateMenu = [](float dt)
+    {
+        if (g_menu)
+            g_menu->Animate(dt);
+    };
     c.drawMenuScreens = NothingFor;
-    c.handleMenuInput = Nothing;
-    c.updateMenuHover = Nothing;
-    c.drawMenu = NothingFor;
+    c.handleMenuInput = []
+    {
+        if (g_menu)
+            g_menu->HandleInput();
+    };
+    c.updateMenuHover = []
+    {
+        if (g_menu)
+            g_menu->UpdateHover();
+    };
+    c.drawMenu = [](float dt)
+    {
+        if (g_menu)
+            g_menu->Draw(dt);
+    };
     c.drawMenuTexts = NothingFor;
     c.menuScale = [](float& scaleX, float& scaleY)
     {

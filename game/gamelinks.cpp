@@ -1,6 +1,7 @@
 #include "game/gamelinks.h"
 
 #include "game/balls.h"
+#include "menu/menucallbacks.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ SGameLinks DefaultLinks()
     l.updateShots = [](float) {};
     l.applyBonus = [](int) { return D3DCOLOR(0xFF00FF00); };
     l.computeBonusInterval = [](bool) { return 1; };
-    l.openContinueScreen = [](bool) {};
+    l.openContinueScreen = ShowContinueScreen;
     return l;
 }
 

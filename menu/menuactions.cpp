@@ -85,3 +85,19 @@ void OnNextSet()
 {
     g_menuLinks.nextLevelPack();
 }
+
+void ShowContinueScreen(bool everySetComplete)
+{
+    if (!g_menu)
+        return;
+    g_menu->SetScreen(g_menu->Text(MENU_LAST_GAME, 0));
+    // Its buttons in order: next set, end game, and the way to the high scores alone.
+    int button = 0;
+    for (SPtrListNode* node = g_menu->items->head; node; node = node->next)
+    {
+        CMenuItem* item = static_cast<CMenuItem*>(node->item);
+        if (item->parent != g_menu->currentScreen || item->type == MENU_ITEM_HEADER)
+            continue;
+        item->visible = (button++ == 2) == everySetComplete;
+    }
+}

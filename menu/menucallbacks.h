@@ -37,3 +37,7 @@ void UpdateDisplayLayout();
 void OnEndGame();
 // Level editor.
 void OnStartEditor();
+
+// The continue screen at the end of a level set: next set and end game, or when every set is
+// complete only the way to the high scores.
+void ShowContinueScreen(bool everySetComplete);

@@ -1,18 +1,15 @@
 #include "menu/menulinks.h"
 
-#include "app/gameapp.h"
-#include "engine/input.h"
+#include "app/frame.h"
 #include "engine/settings.h"
 #include "engine/sound.h"
+#include "game/game.h"
+#include "game/machine.h"
 
 SMenuLinks g_menuLinks;
 
 namespace
 {
-// Stand-ins until the bat keeps its control speeds: the values of sliders at 0.
-float g_keySpeed = 100.0f;
-float g_mouseSensitivity = 0.2f;
-
 struct SInit
 {
     SInit() { ResetMenuLinks(); }
@@ -22,22 +19,26 @@ struct SInit
 void ResetMenuLinks()
 {
     SMenuLinks& l = g_menuLinks;
-    // Level flow, not built yet: nothing starts.
-    l.startLevel = [] {};
-    l.continueSavedGame = [] {};
-    l.nextLevelPack = [] {};
-    l.resumeGame = []
-    {
-        g_app.gameState = GAME_STATE_PLAY;
-        g_input.SetMouseExclusive(true);
-    };
-    l.isGameOver = [] { return false; };
-    l.setLevel = [](int) {};
+    l.startLevel = StartLevel;
+    l.continueSavedGame = OnContinueSavedGame;
+    l.nextLevelPack = OnNextLevelPack;
+    l.resumeGame = ResumeGame;
+    l.isGameOver = [] { return g_game.gameOver; };
+    l.setLevel = [](int level) { g_game.level = static_cast<BYTE>(level); };
+    // The high-score table is not built yet.
     l.reloadHighScores = [] {};
-    l.keySpeed = [] { return g_keySpeed; };
-    l.mouseSensitivity = [] { return g_mouseSensitivity; };
-    l.setKeySpeed = [](float speed, int) { g_keySpeed = speed; };
-    l.setMouseSensitivity = [](float sensitivity, int) { g_mouseSensitivity = sensitivity; };
+    l.keySpeed = [] { return g_machine.keySpeed; };
+    l.mouseSensitivity = [] { return g_machine.mouseSensitivity; };
+    l.setKeySpeed = [](float speed, int percent)
+    {
+        g_machine.keySpeed = speed;
+        g_machine.keySpeedSlider = percent;
+    };
+    l.setMouseSensitivity = [](float sensitivity, int percent)
+    {
+        g_machine.mouseSensitivity = sensitivity;
+        g_machine.mouseSlider = percent;
+    };
     l.saveSettings = [](const char* fileName) { return SaveSettings(fileName); };
     l.playSound = [](int index) { g_sound.Play(index, false, true); };
 }

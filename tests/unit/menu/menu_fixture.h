@@ -118,6 +118,15 @@ protected:
         return list;
     }
 
+    // The item of a screen with that label (not its header).
+    CMenuItem* Child(const CMenuItem* screen, const char* label) const
+    {
+        for (CMenuItem* item : Children(screen))
+            if (!std::strcmp(item->label, label) && item->type != MENU_ITEM_HEADER)
+                return item;
+        return nullptr;
+    }
+
     CMenuItem* Focused() const { return menu->GetFocusedItem(menu->currentScreen, true, true); }
 
     void Keys(std::initializer_list<int> held)

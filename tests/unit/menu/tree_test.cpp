@@ -339,7 +339,8 @@ TEST_F(MenuTree, EditorOffKeepsTheOtherIds)
     EXPECT_EQ(menu->FindItem("E"), nullptr);
     EXPECT_EQ(menu->FindItem("R")->id, 7);
     EXPECT_EQ(menu->FindItem("C")->id, 1);
-    LoadText("[main]\nitem_1=P\nitem_2=O\nitem_3=H\nitem_4=S\nitem_5=Q\nitem_6=R\nitem_7=E\neditor=1\n");
+    LoadText(
+        "[main]\nitem_1=P\nitem_2=O\nitem_3=H\nitem_4=S\nitem_5=Q\nitem_6=R\nitem_7=E\neditor=1\n");
     ASSERT_NE(menu->FindItem("E"), nullptr);
     EXPECT_FLOAT_EQ(menu->FindItem("E")->x, 300);
 }
