@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,24 +67,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     menu.UpdateSliderKnobs();
 
-    // Each item as a screen: walk it both ways, hit-test a few cursor places, draw it.
+    // Every screen (the root and each item that owns items): walk it both ways, hit-test a few
+    // cursor places, draw it.
+    std::set<CMenuItem*> screens = {nullptr};
+    for (SPtrListNode* node = menu.items->head; node; node = node->next)
+    {
+        const CMenuItem* item = static_cast<CMenuItem*>(node->item);
+        screens.insert(item->parent);
+        if (std::strlen(item->label) >= MENU_LABEL_SIZE)
+            std::abort();
+    }
     const float cursor[][2] = {{512, 400}, {600, 420}, {300, 500}, {700, 300}};
     int n = 0;
-    for (SPtrListNode* node = menu.items->head; node; node = node->next, ++n)
+    for (CMenuItem* screen : screens)
     {
-        CMenuItem* screen = static_cast<CMenuItem*>(node->item);
         menu.currentScreen = screen;
         for (int i = 0; i < 3; ++i)
             menu.MoveFocus(screen, i != 1);
         g_input.cursorX = cursor[n % 4][0];
         g_input.cursorY = cursor[n % 4][1];
+        ++n;
         menu.HitTest(screen);
         if (CMenuItem* item = menu.GetFocusedItem(screen, false, false))
             menu.NextListOption(item, item->valueText);
         menu.Draw(0.01f);
         menu.Animate(0.01f);
-        if (std::strlen(screen->label) >= MENU_LABEL_SIZE)
-            std::abort();
     }
     menu.RemovePlayerItem(menu.FindItem(menu.Text(MENU_MAIN, 8)));
     g_menu = nullptr;
