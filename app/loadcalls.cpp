@@ -9,6 +9,8 @@
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/machine.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
 
 SLoadCalls g_loadCalls;
 
@@ -37,7 +39,11 @@ void ResetLoadCalls()
     };
     c.initSceneLight = InitSceneLight;
     c.loadMachineModels = [] { g_machine.LoadModels(); };
-    c.loadMenu = Nothing;
+    c.loadMenu = []
+    {
+        if (g_menu)
+            g_menu->Load();
+    };
     c.initBalls = [] { g_balls.InitDeviceObjects(); };
     c.loadBlockMeshes = [] { g_blockField.LoadMeshes(); };
     c.initLaserTowers = Nothing;
@@ -50,7 +56,7 @@ void ResetLoadCalls()
     c.loadMixers = Nothing;
     c.initSound = [] { g_sound.Init(g_app.mainWindow); };
     c.setVolume = [](int volume, bool music) { g_sound.SetVolume(volume, music); };
-    c.updateDisplayLayout = Nothing;
+    c.updateDisplayLayout = UpdateDisplayLayout;
     c.addHelpBonus = [](float, float, float, int) {};
     c.addHelpMixer = [](int, float, float, float) {};
     c.showProgress = [](int progress)
