@@ -1,0 +1,157 @@
+// Start-up and play frames of the program on the real device: from process start to the first
+// main-menu frame beside starting and presenting one empty frame; the median play frame of a
+// scripted level beside the median empty frame (clear and present); the peak resident size.
+// Run each benchmark in its own process (--benchmark_filter) so that each pays the process's
+// own start.
+#include "app/framecalls.h"
+#include "app/gameapp.h"
+#include "engine/input.h"
+#include "game/balls.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "platform/dxut/dxut.h"
+#include "platform/win32/test_api.h"
+#include "platform/win32/win32.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sys/resource.h>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_processStart = Clock::now();
+
+double Since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double PeakResidentMB()
+{
+    rusage u = {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+bool OpenWindow()
+{
+    std::filesystem::current_path(QV_GAME_DIR);
+    qv::test::RecordMessageBoxes(true);
+    g_app.windowed = true;
+    return SUCCEEDED(g_app.CreateMainWindow(nullptr, false));
+}
+
+double EmptyFrame()
+{
+    const Clock::time_point t = Clock::now();
+    IDirect3DDevice9* d = g_app.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    d->BeginScene();
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    return Since(t);
+}
+
+// Frames with the real clock's frame time until the main menu shows.
+void RunToMenu()
+{
+    double previous = DXUTTimer(TIMER_GETABSOLUTETIME);
+    while (g_app.gameState != GAME_STATE_MENU)
+    {
+        const double now = DXUTTimer(TIMER_GETABSOLUTETIME);
+        g_app.frameTime = float(now - previous);
+        previous = now;
+        g_app.Frame();
+    }
+}
+
+void BM_EmptyFrameStart(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenWindow())
+        {
+            state.SkipWithError("no window");
+            return;
+        }
+        EmptyFrame();
+        state.counters["floor_s"] = Since(g_processStart);
+    }
+}
+BENCHMARK(BM_EmptyFrameStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToMenu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenWindow())
+        {
+            state.SkipWithError("no window");
+            return;
+        }
+        g_app.LoadAll();
+        RunToMenu();
+        state.counters["startup_s"] = Since(g_processStart);
+        state.counters["boxes"] = double(qv::test::TakeMessageBoxes().size());
+    }
+}
+BENCHMARK(BM_StartUpToMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Level 1 of the first set: the fly-in, then a ball in play under the Shield while the bat
+// runs back and forth.
+void BM_PlayFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenWindow())
+        {
+            state.SkipWithError("no window");
+            return;
+        }
+        g_app.LoadAll();
+        std::vector<double> empty;
+        for (int i = 0; i < 300; ++i)
+            empty.push_back(EmptyFrame());
+
+        g_app.gameState = GAME_STATE_MENU;
+        g_app.introStarted = true;
+        g_game.level = 0;
+        StartLevel();
+        g_app.gameState = GAME_STATE_PLAY;
+        std::vector<double> play;
+        for (int i = 0; i < 600; ++i)
+        {
+            g_machine.shieldTime = 100.0f;
+            g_input.keys[KEY_RIGHT] = (i / 60) % 2 ? 0 : 0x80;
+            g_input.keys[KEY_LEFT] = (i / 60) % 2 ? 0x80 : 0;
+            g_app.frameTime = 1.0f / 60;
+            const Clock::time_point t = Clock::now();
+            g_app.Frame();
+            if (i >= 300) // after the fly-in
+                play.push_back(Since(t));
+        }
+        state.counters["play_ms"] = Median(play) * 1000;
+        state.counters["empty_ms"] = Median(empty) * 1000;
+        state.counters["ratio"] = Median(play) / Median(empty);
+        state.counters["fps"] = 1.0 / Median(play);
+        state.counters["balls"] = g_balls.count;
+        state.counters["peak_MB"] = PeakResidentMB();
+    }
+}
+BENCHMARK(BM_PlayFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
