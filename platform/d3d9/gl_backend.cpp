@@ -476,7 +476,13 @@ private:
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
         }
         else
+        {
+            // Without a window manager the window keeps its place; put it on the display first.
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(display, &bounds) == 0)
+                SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
             SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     }
 
     bool CreateTargets()
