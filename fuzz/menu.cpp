@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memset(g_app.players[p].name, 'A' + p, sizeof g_app.players[p].name);
         g_app.players[p].bestLevel[0] = p * 15;
     }
-    static IDirect3DTexture9* picture = nullptr;
-    g_font.linkPictures[0] = g_font.linkPictures[1] = flags & 0x80 ? picture + 1 : nullptr;
+    // Only whether the link pictures exist matters to the menu.
+    static int picture;
+    IDirect3DTexture9* loaded = reinterpret_cast<IDirect3DTexture9*>(&picture);
+    g_font.linkPictures[0] = g_font.linkPictures[1] = flags & 0x80 ? loaded : nullptr;
     g_app.editorEnabled = 0;
 
     const std::string file = folder + (g_app.english ? "/data/menu.ini" : "/data/menu_rus.ini");
