@@ -45,13 +45,14 @@ void Wait(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A key held for a few frames, then a pause so the next press is a press of its own.
+// A key held for a few frames (under the half second of the key repeat), then a pause so the
+// next press is a press of its own; long enough for slow frames of a busy machine.
 void Key(const std::string& window, const char* key)
 {
     Shell("xdotool keydown --window " + window + " " + key);
-    Wait(0.15);
+    Wait(0.3);
     Shell("xdotool keyup --window " + window + " " + key);
-    Wait(0.35);
+    Wait(0.4);
 }
 
 // The window's picture as raw RGB bytes.
