@@ -784,6 +784,8 @@ private:
         for (size_t i = 0; i < t->m_levels.size(); ++i)
         {
             const auto& l = t->m_levels[i];
+            if (l.inGlOnly)
+                continue;
             const void* data = l.bits.data();
             if (t->m_format != D3DFMT_A8R8G8B8)
             {
@@ -801,6 +803,46 @@ private:
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (GLint)t->m_levels.size() - 1);
         t->m_glVersion = t->m_version;
+        LetSystemCopyGo(t);
+    }
+
+    // After its upload a managed 32-bit texture lets its system copy go, when GL gives back
+    // every byte (X formats only with every X byte at 255) and the texture has not been locked
+    // again since it last did; a lock reads the level back (RestoreLevel).
+    static void LetSystemCopyGo(CTexture9* t)
+    {
+        if (t->m_pool != D3DPOOL_MANAGED || t->m_usage != 0 || t->m_keepBits)
+            return;
+        if (t->m_format != D3DFMT_A8R8G8B8 && t->m_format != D3DFMT_X8R8G8B8)
+            return;
+        for (const auto& l : t->m_levels)
+        {
+            if (l.inGlOnly || l.locked)
+                return;
+            if (t->m_format == D3DFMT_X8R8G8B8)
+                for (size_t i = 3; i < l.bits.size(); i += 4)
+                    if (l.bits[i] != 0xFF)
+                        return;
+        }
+        for (auto& l : t->m_levels)
+        {
+            std::vector<BYTE>().swap(l.bits);
+            l.inGlOnly = true;
+        }
+    }
+
+    void RestoreLevel(CTexture9* t, UINT level) override
+    {
+        auto& l = t->m_levels[level];
+        MakeCurrent();
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, t->m_glName);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        l.bits.resize((size_t)l.pitch * l.height);
+        glGetTexImage(GL_TEXTURE_2D, (GLint)level, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      l.bits.data());
+        glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
     }
 
     void BindTextures(const SState& s, const SProgramKey& k, const SProgram& p)

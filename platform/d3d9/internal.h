@@ -131,6 +131,7 @@ public:
         UINT width, height, pitch;
         std::vector<BYTE> bits;
         bool locked = false;
+        bool inGlOnly = false; // bits let go: GL holds them exactly
     };
     std::shared_ptr<SResourceCore> m_core;
     CDevice9* m_device; // not owned; may dangle once the device is gone (GetDevice then fails)
@@ -139,7 +140,8 @@ public:
     DWORD m_usage;
     DWORD m_priority = 0, m_lod = 0;
     std::vector<SLevel> m_levels;
-    uint64_t m_version = 1; // grows with every unlock
+    uint64_t m_version = 1;  // grows with every unlock
+    bool m_keepBits = false; // locked again after a level went to GL: keep system copies
     // Backend data.
     unsigned m_glName = 0;
     uint64_t m_glVersion = 0;
@@ -270,6 +272,8 @@ public:
     virtual bool WindowInactive() = 0;
     virtual bool ReadFrame(std::vector<uint32_t>& argb, int& w, int& h) = 0;
     virtual void ForgetTexture(CTexture9*) {}
+    // Reads a level whose system copy the backend let go back into it.
+    virtual void RestoreLevel(CTexture9*, UINT) {}
     virtual void ForgetBuffer(CBufferData*) {}
 };
 

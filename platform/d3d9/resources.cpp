@@ -223,6 +223,12 @@ HRESULT CTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
     SLevel& l = m_levels[level];
     if (l.locked)
         return D3DERR_INVALIDCALL;
+    if (l.inGlOnly)
+    {
+        m_core->backend->RestoreLevel(this, level);
+        l.inGlOnly = false;
+        m_keepBits = true;
+    }
     size_t offset = 0;
     if (rect)
     {
