@@ -1,5 +1,6 @@
 #include "platform/d3dx9/image.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -243,11 +244,12 @@ bool JpegDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* im
         jpeg_destroy_decompress(&cinfo);
         return true;
     }
-    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour comes straight out as the texels' own byte order (B, G, R, 255).
+    cinfo.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
     const int comps = cinfo.output_components;
-    if ((grey && comps != 1) || (!grey && comps != 3))
+    if ((grey && comps != 1) || (!grey && comps != 4))
     {
         jpeg_destroy_decompress(&cinfo);
         SetError(error, "unexpected JPEG layout");
@@ -256,27 +258,19 @@ bool JpegDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* im
     image->width = int(w);
     image->height = int(h);
     image->argb.assign(size_t(w) * h, 0);
-    row.resize(size_t(w) * comps);
+    static_assert(std::endian::native == std::endian::little);
+    if (grey)
+        row.resize(w);
     while (cinfo.output_scanline < h)
     {
-        JSAMPROW rows[1] = {row.data()};
         const unsigned y = cinfo.output_scanline;
+        uint32_t* out = image->argb.data() + size_t(y) * w;
+        JSAMPROW rows[1] = {grey ? row.data() : reinterpret_cast<JSAMPROW>(out)};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
             break;
-        uint32_t* out = image->argb.data() + size_t(y) * w;
-        for (unsigned x = 0; x < w; ++x)
-        {
-            uint32_t r, g, b;
-            if (grey)
-                r = g = b = row[x];
-            else
-            {
-                r = row[x * 3];
-                g = row[x * 3 + 1];
-                b = row[x * 3 + 2];
-            }
-            out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
+        if (grey)
+            for (unsigned x = 0; x < w; ++x)
+                out[x] = 0xFF000000u | (uint32_t(row[x]) * 0x010101u);
     }
     const bool complete = cinfo.output_scanline == h;
     if (complete)
@@ -353,9 +347,8 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string* er
 
 void ApplyColorKey(Image& image, uint32_t key)
 {
-    for (uint32_t& texel : image.argb)
-        if (texel == key)
-            texel = 0;
+    for (uint32_t& texel : image.argb) // no branch, so that it vectorises
+        texel = texel == key ? 0 : texel;
 }
 
 } // namespace qv

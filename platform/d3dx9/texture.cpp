@@ -55,32 +55,34 @@ qv::Image Resample(const qv::Image& src, int w, int h)
     return out;
 }
 
-// Next level down: each texel the mean of the (up to) 2x2 texels above it.
+// Next level down: each texel the mean of the (up to) 2x2 texels above it, rounded half up.
+// The four channels are summed at once, each in a 16-bit lane of a 64-bit word.
 qv::Image HalfSize(const qv::Image& src)
 {
     qv::Image out;
     out.width = src.width > 1 ? src.width / 2 : 1;
     out.height = src.height > 1 ? src.height / 2 : 1;
     out.argb.resize(size_t(out.width) * out.height);
+    auto spread = [](uint32_t v)
+    {
+        const uint64_t w = v;
+        return ((w | (w << 24)) & 0x00FF00FF00FF00FFull); // b,r at 0,32 / g,a at 16,48
+    };
     for (int y = 0; y < out.height; ++y)
+    {
+        const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
+        const uint32_t* r0 = src.argb.data() + size_t(y0) * src.width;
+        const uint32_t* r1 = src.argb.data() + size_t(y1) * src.width;
+        uint32_t* dst = out.argb.data() + size_t(y) * out.width;
         for (int x = 0; x < out.width; ++x)
         {
             const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
-            const int y0 = std::min(y * 2, src.height - 1),
-                      y1 = std::min(y * 2 + 1, src.height - 1);
-            const uint32_t t[4] = {
-                src.argb[size_t(y0) * src.width + x0], src.argb[size_t(y0) * src.width + x1],
-                src.argb[size_t(y1) * src.width + x0], src.argb[size_t(y1) * src.width + x1]};
-            uint32_t result = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-            {
-                uint32_t sum = 0;
-                for (uint32_t v : t)
-                    sum += (v >> shift) & 0xFF;
-                result |= ((sum + 2) / 4) << shift;
-            }
-            out.argb[size_t(y) * out.width + x] = result;
+            const uint64_t sum = spread(r0[x0]) + spread(r0[x1]) + spread(r1[x0]) + spread(r1[x1]) +
+                                 0x0002000200020002ull;
+            const uint64_t q = (sum >> 2) & 0x00FF00FF00FF00FFull;
+            dst[x] = uint32_t(q | (q >> 24));
         }
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -416,4 +417,64 @@ TEST_F(D3dx, VertexCacheOrderReusesVerticesWithinEachSubset)
     for (DWORD f = 0; f < 1800; ++f)
         ASSERT_EQ(attr[f], f < 1200 ? 0u : 1u);
     l.mesh->UnlockAttributeBuffer();
+}
+
+TEST_F(D3dx, MipLevelsAreTheRoundedMeanOfEachTwoByTwoBlock)
+{
+    // Random texels of every alpha, odd and even sides, down to 1x1; checked against the plain
+    // per-channel mean (sum + 2) / 4 with the last row or column repeated on odd sides.
+    const struct
+    {
+        int w, h;
+    } sizes[] = {{16, 16}, {7, 5}, {6, 1}, {1, 9}};
+    uint32_t seed = 12345;
+    for (const auto& s : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+        std::vector<uint32_t> argb(size_t(s.w) * s.h);
+        for (auto& v : argb)
+            v = (seed = seed * 1664525u + 1013904223u);
+        argb[0] = 0xFFFFFFFF; // the largest sums
+        const std::string path = ::testing::TempDir() + "mips.png";
+        ASSERT_TRUE(qv::test::SavePng(path.c_str(), argb, s.w, s.h));
+        IDirect3DTexture9* tex = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileExA(dev, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT,
+                                               D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                               D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                               &tex),
+                  D3D_OK);
+        std::vector<uint32_t> want = argb;
+        int w = s.w, h = s.h;
+        for (UINT level = 0; level < tex->GetLevelCount(); ++level)
+        {
+            UINT gw, gh;
+            const auto got = Level(tex, level, gw, gh);
+            ASSERT_EQ(int(gw), w);
+            ASSERT_EQ(int(gh), h);
+            EXPECT_EQ(got, want) << "level " << level;
+            const int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+            std::vector<uint32_t> next(size_t(nw) * nh);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                {
+                    const int xs[2] = {std::min(2 * x, w - 1), std::min(2 * x + 1, w - 1)};
+                    const int ys[2] = {std::min(2 * y, h - 1), std::min(2 * y + 1, h - 1)};
+                    uint32_t v = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                    {
+                        uint32_t sum = 2;
+                        for (int yy : ys)
+                            for (int xx : xs)
+                                sum += (want[size_t(yy) * w + xx] >> shift) & 255;
+                        v |= (sum / 4) << shift;
+                    }
+                    next[size_t(y) * nw + x] = v;
+                }
+            want = std::move(next);
+            w = nw;
+            h = nh;
+        }
+        tex->Release();
+        std::remove(path.c_str());
+    }
 }
