@@ -826,7 +826,7 @@ private:
         }
         for (auto& l : t->m_levels)
         {
-            std::vector<BYTE>().swap(l.bits);
+            TexelBytes().swap(l.bits);
             l.inGlOnly = true;
         }
     }

@@ -4,8 +4,10 @@
 #include "platform/d3d9/d3d9.h"
 
 #include <bitset>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -104,6 +106,30 @@ struct SResourceCore
     }
 };
 
+// Texel storage from calloc: fresh pages come zeroed from the system, so a new level is not
+// cleared a second time before it is filled. Growing by resize leaves new bytes as allocated:
+// only grow a vector that has no spare capacity (a new or swapped-out one).
+template <class T> struct SZeroedAlloc
+{
+    using value_type = T;
+    SZeroedAlloc() = default;
+    template <class U> SZeroedAlloc(const SZeroedAlloc<U>&) {}
+    T* allocate(size_t n)
+    {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U> void construct(U*) {} // already zero
+    template <class U, class... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U> bool operator==(const SZeroedAlloc<U>&) const { return true; }
+};
+using TexelBytes = std::vector<BYTE, SZeroedAlloc<BYTE>>;
+
 class CTexture9 : public IDirect3DTexture9
 {
 public:
@@ -129,7 +155,7 @@ public:
     struct SLevel
     {
         UINT width, height, pitch;
-        std::vector<BYTE> bits;
+        TexelBytes bits;
         bool locked = false;
         bool inGlOnly = false; // bits let go: GL holds them exactly
     };

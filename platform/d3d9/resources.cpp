@@ -155,7 +155,7 @@ CTexture9::CTexture9(std::shared_ptr<SResourceCore> core, CDevice9* device, UINT
         l.width = std::max(1u, w >> i);
         l.height = std::max(1u, h >> i);
         l.pitch = l.width * bpp;
-        l.bits.assign((size_t)l.pitch * l.height, 0);
+        l.bits.resize((size_t)l.pitch * l.height); // zero
         m_levels.push_back(std::move(l));
     }
     TrackDefault(m_core, 0, m_pool, +1);
