@@ -12,6 +12,7 @@
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@
 
 namespace
 {
-
-int MaxChannelDiff(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {16, 8, 0})
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
 
 class BallFrame : public ::testing::Test
 {
@@ -106,7 +99,7 @@ protected:
         int n = 0;
         for (int j = std::max(0, y - half); j < std::min(h, y + half); j++)
             for (int i = std::max(0, x - half); i < std::min(w, x + half); i++)
-                n += MaxChannelDiff(a[size_t(j) * w + i], b[size_t(j) * w + i]) > 24;
+                n += qvtest::MaxChannelDiff(a[size_t(j) * w + i], b[size_t(j) * w + i]) > 24;
         return n;
     }
 

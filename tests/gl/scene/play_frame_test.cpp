@@ -13,6 +13,7 @@
 #include "platform/d3dx9/image.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,12 @@
 namespace
 {
 
-int MaxChannelDiff(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {16, 8, 0})
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
-}
-
 // Pixels differing by more than 24 in some channel.
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     int n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += MaxChannelDiff(a[i], b[i]) > 24;
+        n += qvtest::MaxChannelDiff(a[i], b[i]) > 24;
     return n;
 }
 

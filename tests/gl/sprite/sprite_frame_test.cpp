@@ -4,6 +4,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
+#include "support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@ IDirect3DTexture9* Load(IDirect3DDevice9* dev, const char* name)
               D3D_OK)
         << name;
     return t;
-}
-
-int MaxChannelDiff(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift : {16, 8, 0})
-        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return worst;
 }
 
 } // namespace
@@ -106,7 +99,7 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
     int off = 0, worst = 0;
     for (size_t i = 0; i < frame.size(); ++i)
     {
-        const int d = MaxChannelDiff(frame[i], kept.argb[i]);
+        const int d = qvtest::MaxChannelDiff(frame[i], kept.argb[i]);
         worst = std::max(worst, d);
         off += d > 8;
     }
@@ -115,22 +108,22 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
 
     // A few pixels named outright (the sprite filters linearly, so within a few units).
     auto px = [&](int x, int y) { return frame[size_t(y) * w + x] & 0xFFFFFF; };
-    EXPECT_LE(MaxChannelDiff(px(4, 4), 0x203050), 2);    // background
-    EXPECT_LE(MaxChannelDiff(px(9, 9), 0x203050), 4);    // first texel: black, keyed out
-    EXPECT_LE(MaxChannelDiff(px(38, 38), 0xE0E0FC), 12); // and its last
-    EXPECT_LE(MaxChannelDiff(px(68, 12), 0x203050), 16); // fully transparent palette entry
-    EXPECT_LE(MaxChannelDiff(px(49, 9), 0xFF0000), 4);   // opaque red entry
+    EXPECT_LE(qvtest::MaxChannelDiff(px(4, 4), 0x203050), 2);    // background
+    EXPECT_LE(qvtest::MaxChannelDiff(px(9, 9), 0x203050), 4);    // first texel: black, keyed out
+    EXPECT_LE(qvtest::MaxChannelDiff(px(38, 38), 0xE0E0FC), 12); // and its last
+    EXPECT_LE(qvtest::MaxChannelDiff(px(68, 12), 0x203050), 16); // fully transparent palette entry
+    EXPECT_LE(qvtest::MaxChannelDiff(px(49, 9), 0xFF0000), 4);   // opaque red entry
     // Text adds its colour times its alpha to the background: the first line's glyphs come out
     // as (0x20, 0x30, 0x50) + (0xFF, 0xE0, 0x40), the second's as the background plus half white.
     int yellow = 0, dimmed = 0;
     for (int y = 60; y < 96; ++y)
         for (int x = 8; x < 200; ++x)
-            yellow += MaxChannelDiff(px(x, y), 0xFFFF90) <= 16;
+            yellow += qvtest::MaxChannelDiff(px(x, y), 0xFFFF90) <= 16;
     for (int y = 96; y < 128; ++y)
         for (int x = 64; x < 192; ++x)
         {
             const uint32_t c = px(x, y);
-            dimmed += MaxChannelDiff(c, 0xA0B0D0) <= 12;
+            dimmed += qvtest::MaxChannelDiff(c, 0xA0B0D0) <= 12;
             EXPECT_LT((c >> 16) & 0xFF, 0xA8u);
         }
     EXPECT_GT(yellow, 150);
