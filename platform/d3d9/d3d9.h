@@ -228,6 +228,9 @@ void FailDirect3DCreate(bool fail);
 void FailCreateDevice(int count);
 // Stands for a full-screen window losing focus (true) and getting it back (false).
 void SetFocusLost(bool lost);
+// Frames drawn into the off-screen target and copied at Present even where the window could
+// take them directly (both paths under test).
+void DrawOffscreen(bool offscreen);
 // Default-pool resources alive (they must all be gone before Reset).
 int LiveDefaultPoolResources();
 

@@ -1,6 +1,7 @@
-// OpenGL 2.1 backend: an SDL2 context on the device window, drawing into a framebuffer object
-// the size of the back buffer that Present copies to the window. Direct3D's fixed-function
-// state is applied at draw time through generated GLSL 1.20 programs.
+// OpenGL 2.1 backend: an SDL2 context on the device window. A frame is drawn straight into the
+// window when its drawable has the back buffer's size and buffers; otherwise into a framebuffer
+// object that Present scales into the window. Direct3D's fixed-function state is applied at draw
+// time through generated GLSL 1.20 programs.
 #define GL_GLEXT_PROTOTYPES 1
 #include "platform/d3d9/gl_shader.h"
 #include "platform/d3d9/internal.h"
@@ -216,6 +217,8 @@ public:
         m_window = window ? qv::SdlWindow(window) : nullptr;
         if (!m_window)
         {
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
             m_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         (int)std::max(1u, pp.BackBufferWidth),
                                         (int)std::max(1u, pp.BackBufferHeight),
@@ -249,6 +252,12 @@ public:
         }
         if (std::strstr(ext, "GL_EXT_provoking_vertex") || std::strstr(ext, "GL_ARB_provoking"))
             glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
+        GLint depth = 0, stencil = 0, alpha = 0;
+        glGetIntegerv(GL_DEPTH_BITS, &depth);
+        glGetIntegerv(GL_STENCIL_BITS, &stencil);
+        glGetIntegerv(GL_ALPHA_BITS, &alpha);
+        m_windowBuffers = depth >= 24 && stencil >= 8;
+        m_windowAlpha = alpha >= 8;
         m_windowId = SDL_GetWindowID(m_window);
         SDL_AddEventWatch(&CGlBackend::Watch, this);
         return Reset(pp);
@@ -265,14 +274,15 @@ public:
                                                                                               : 1);
         ApplyWindowMode();
         DestroyTargets();
-        return CreateTargets();
+        m_presented = m_drawn = m_copyValid = false;
+        return ChooseTarget();
     }
 
     void Clear(const SState& s, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                float z, DWORD stencil) override
     {
         MakeCurrent();
-        m_drawn = true;
+        StartFrame();
         float c[4];
         ColorOf(color, c);
         glClearColor(c[0], c[1], c[2], c[3]);
@@ -308,7 +318,7 @@ public:
     void Draw(const SState& s, const SDraw& d) override
     {
         MakeCurrent();
-        m_drawn = true;
+        StartFrame();
         SProgramKey key;
         BuildKey(s, d.type, key);
         const SProgram& p = Program(key);
@@ -346,34 +356,37 @@ public:
     void Present() override
     {
         MakeCurrent();
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        int x0 = 0, y0 = 0, x1 = dw, y1 = dh;
-        if (!m_pp.Windowed && dw > 0 && dh > 0)
+        if (m_target == 0)
         {
-            // Full screen on a display that kept its mode: the frame scaled in, aspect kept.
-            double scale = std::min((double)dw / m_w, (double)dh / m_h);
-            int sw = (int)(m_w * scale), sh = (int)(m_h * scale);
-            x0 = (dw - sw) / 2;
-            y0 = (dh - sh) / 2;
-            x1 = x0 + sw;
-            y1 = y0 + sh;
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+            if (m_keepCopy && EnsureCopy())
+                Blit(0, m_copyFbo, 0, 0, m_w, m_h);
         }
-        if (dw > 0 && dh > 0)
-            glBlitFramebuffer(0, 0, m_w, m_h, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
-                              (x1 - x0 == m_w && y1 - y0 == m_h) ? GL_NEAREST : GL_LINEAR);
-        if (m_keepCopy)
+        else
         {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_copyFbo);
-            glBlitFramebuffer(0, 0, m_w, m_h, 0, 0, m_w, m_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            m_copyValid = true;
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+            int x0 = 0, y0 = 0, x1 = dw, y1 = dh;
+            if (!m_pp.Windowed && dw > 0 && dh > 0)
+            {
+                // Full screen on a display that kept its mode: the frame scaled in, aspect kept.
+                double scale = std::min((double)dw / m_w, (double)dh / m_h);
+                int sw = (int)(m_w * scale), sh = (int)(m_h * scale);
+                x0 = (dw - sw) / 2;
+                y0 = (dh - sh) / 2;
+                x1 = x0 + sw;
+                y1 = y0 + sh;
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            if (dw > 0 && dh > 0)
+                Blit(m_fbo, 0, x0, y0, x1, y1);
+            if (m_keepCopy && EnsureCopy())
+                Blit(m_fbo, m_copyFbo, 0, 0, m_w, m_h);
         }
+        m_copyValid = m_keepCopy;
         SDL_GL_SwapWindow(m_window);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         m_presented = true;
         m_drawn = false;
     }
@@ -385,17 +398,20 @@ public:
         if (!m_presented)
             return false;
         MakeCurrent();
-        GLuint source = !m_drawn ? m_fbo : (m_copyValid ? m_copyFbo : 0);
+        // The presented frame: its copy, else the target it was drawn in while nothing new is.
+        const bool fromCopy = m_copyValid;
         m_keepCopy = true; // from now on every presented frame is kept
-        if (!source)
+        if (!fromCopy && m_drawn)
             return false;
         w = m_w;
         h = m_h;
         std::vector<uint32_t> rows((size_t)w * h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fromCopy ? m_copyFbo : m_target);
+        if (!fromCopy && m_target == 0)
+            glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         argb.resize(rows.size());
         uint32_t alpha = m_destAlpha ? 0 : 0xFF000000u;
         for (int y = 0; y < h; ++y)
@@ -485,50 +501,100 @@ private:
         }
     }
 
-    bool CreateTargets()
+    // A frame's first clear or draw picks where it is drawn.
+    void StartFrame()
     {
-        glGenFramebuffers(1, &m_fbo);
-        glGenRenderbuffers(1, &m_color);
+        if (!m_drawn)
+            ChooseTarget();
+        m_drawn = true;
+    }
+
+    bool ChooseTarget()
+    {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+        const bool direct = dw == m_w && dh == m_h && m_windowBuffers &&
+                            (m_windowAlpha || !m_destAlpha) && !OffscreenHook();
+        const bool ok = direct || EnsureFbo();
+        const GLuint target = direct || !ok ? 0 : m_fbo;
+        if (target != m_target || !m_targetChosen)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            if (!m_targetChosen)
+            {
+                // A new back buffer starts black.
+                glClearColor(0, 0, 0, 0);
+                glClearDepth(1.0);
+                glClearStencil(0);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            m_target = target;
+            m_targetChosen = true;
+        }
+        return ok;
+    }
+
+    static GLuint ColorTarget(int w, int h, GLuint& color)
+    {
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        return fbo;
+    }
+
+    bool EnsureFbo()
+    {
+        if (m_fbo)
+            return true;
+        m_fbo = ColorTarget(m_w, m_h, m_color);
         glGenRenderbuffers(1, &m_depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_w, m_h);
         glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_w, m_h);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-        glGenFramebuffers(1, &m_copyFbo);
-        glGenRenderbuffers(1, &m_copyColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_copyColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_w, m_h);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_copyFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  m_copyColor);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        m_presented = m_drawn = m_copyValid = false;
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
         if (!ok)
             std::fprintf(stderr, "d3d9: framebuffer object incomplete\n");
         return ok;
     }
 
+    bool EnsureCopy()
+    {
+        if (m_copyFbo)
+            return true;
+        m_copyFbo = ColorTarget(m_w, m_h, m_copyColor);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_target);
+        if (!ok)
+            std::fprintf(stderr, "d3d9: framebuffer object incomplete\n");
+        return ok;
+    }
+
+    void Blit(GLuint from, GLuint to, int x0, int y0, int x1, int y1)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        if (from == 0)
+            glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(0, 0, m_w, m_h, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                          (x1 - x0 == m_w && y1 - y0 == m_h) ? GL_NEAREST : GL_LINEAR);
+    }
+
     void DestroyTargets()
     {
-        if (m_fbo)
-        {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &m_fbo);
-            glDeleteFramebuffers(1, &m_copyFbo);
-            GLuint rb[3] = {m_color, m_depth, m_copyColor};
-            glDeleteRenderbuffers(3, rb);
-            m_fbo = m_copyFbo = m_color = m_depth = m_copyColor = 0;
-        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLuint fbo[2] = {m_fbo, m_copyFbo};
+        GLuint rb[3] = {m_color, m_depth, m_copyColor};
+        glDeleteFramebuffers(2, fbo);
+        glDeleteRenderbuffers(3, rb);
+        m_fbo = m_copyFbo = m_color = m_depth = m_copyColor = 0;
+        m_target = 0;
+        m_targetChosen = false;
     }
 
     static bool UsesTexture(uint8_t op, uint8_t a0, uint8_t a1, uint8_t a2, bool alpha)
@@ -1106,6 +1172,9 @@ private:
     D3DPRESENT_PARAMETERS m_pp{};
     int m_w = 0, m_h = 0;
     bool m_destAlpha = false;
+    bool m_windowBuffers = false, m_windowAlpha = false; // the window's depth/stencil, alpha
+    GLuint m_target = 0; // the frame's framebuffer: 0 (the window) or m_fbo
+    bool m_targetChosen = false;
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_copyFbo = 0, m_copyColor = 0;
     bool m_presented = false, m_drawn = false, m_keepCopy = false, m_copyValid = false;
     bool m_focusLost = false, m_minimized = false;

@@ -320,6 +320,7 @@ bool UsingNullDevice();
 void SetLastDevice(CDevice9* device);
 CDevice9* LastDevice();
 bool FocusLostHook();
+bool OffscreenHook();
 bool TakeCreateDeviceFailure();
 
 class CStateBlock9;

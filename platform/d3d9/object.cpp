@@ -15,6 +15,7 @@ bool g_useNull = false;
 bool g_failCreate = false;
 int g_failDevice = 0;
 bool g_focusLost = false;
+bool g_offscreen = false;
 bool g_adapterOverride = false;
 SAdapter g_override;
 SAdapter g_display;
@@ -198,6 +199,10 @@ bool FocusLostHook()
 {
     return g_focusLost;
 }
+bool OffscreenHook()
+{
+    return g_offscreen;
+}
 bool TakeCreateDeviceFailure()
 {
     if (g_failDevice <= 0)
@@ -380,6 +385,11 @@ void FailCreateDevice(int count)
 void SetFocusLost(bool lost)
 {
     d3d9::g_focusLost = lost;
+}
+
+void DrawOffscreen(bool offscreen)
+{
+    d3d9::g_offscreen = offscreen;
 }
 
 int LiveDefaultPoolResources()

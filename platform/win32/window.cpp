@@ -82,6 +82,10 @@ void EnsureSdl()
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "dummy") != 0)
         {
+            // Windows are made for OpenGL drawing with the depth and stencil buffers of a
+            // 24-bit depth, 8-bit stencil surface.
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
             g_video = EVideo::Real;
             return;
         }

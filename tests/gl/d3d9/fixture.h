@@ -187,19 +187,23 @@ public:
 public:
     void RunCases(const std::vector<SCase>& cases)
     {
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE(c.name);
-            ASSERT_EQ(dev->Reset(&pp), D3D_OK);
-            Begin(c.background);
-            c.draw(*this);
-            Finish();
-            if (const char* dir = std::getenv("QV_FRAME_DIR"))
-                qv::test::SavePng((std::string(dir) + "/" + c.name + ".png").c_str(), frame, kSize,
-                                  kSize);
-            for (const auto& p : c.probes)
-                EXPECT_TRUE(Near(Pixel(p.x, p.y), p.rgb)) << "at " << p.x << "," << p.y;
-        }
+        // Each case drawn into the window and into the off-screen target.
+        for (bool offscreen : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.name) + (offscreen ? " (off-screen)" : ""));
+                qv::test::DrawOffscreen(offscreen);
+                ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+                Begin(c.background);
+                c.draw(*this);
+                Finish();
+                qv::test::DrawOffscreen(false);
+                if (const char* dir = std::getenv("QV_FRAME_DIR"))
+                    qv::test::SavePng((std::string(dir) + "/" + c.name + ".png").c_str(), frame,
+                                      kSize, kSize);
+                for (const auto& p : c.probes)
+                    EXPECT_TRUE(Near(Pixel(p.x, p.y), p.rgb)) << "at " << p.x << "," << p.y;
+            }
     }
 
     IDirect3D9* d3d = nullptr;
