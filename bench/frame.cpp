@@ -101,8 +101,14 @@ void BM_StartUpToMenu(benchmark::State& state)
             state.SkipWithError("no window");
             return;
         }
+        const double window = Since(g_processStart);
+        const Clock::time_point load = Clock::now();
         g_app.LoadAll();
+        state.counters["load_s"] = Since(load);
+        const Clock::time_point frames = Clock::now();
         RunToMenu();
+        state.counters["window_s"] = window;
+        state.counters["intro_s"] = Since(frames);
         state.counters["startup_s"] = Since(g_processStart);
         state.counters["boxes"] = double(qv::test::TakeMessageBoxes().size());
     }
