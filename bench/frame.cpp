@@ -5,6 +5,7 @@
 // own start.
 #include "app/framecalls.h"
 #include "app/gameapp.h"
+#include "app/loadcalls.h"
 #include "engine/input.h"
 #include "game/balls.h"
 #include "game/game.h"
@@ -114,6 +115,40 @@ void BM_StartUpToMenu(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUpToMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The loading sequence with each loader timed on its own (ms); the rest is the loading screen,
+// the text tables and the editor font.
+void BM_LoadAllSteps(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenWindow())
+        {
+            state.SkipWithError("no window");
+            return;
+        }
+        SLoadCalls& c = g_loadCalls;
+        auto timed = [&](SLoadCalls::Action& action, const char* name)
+        {
+            action = [inner = action, name, &state]
+            {
+                const Clock::time_point t = Clock::now();
+                inner();
+                state.counters[name] = Since(t) * 1000;
+            };
+        };
+        timed(c.loadTextures, "textures_ms");
+        timed(c.loadMachineModels, "machine_ms");
+        timed(c.loadMenu, "menu_ms");
+        timed(c.loadBlockMeshes, "blocks_ms");
+        timed(c.initSound, "sound_ms");
+        const Clock::time_point t = Clock::now();
+        g_app.LoadAll();
+        state.counters["loadall_ms"] = Since(t) * 1000;
+        ResetLoadCalls();
+    }
+}
+BENCHMARK(BM_LoadAllSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Level 1 of the first set: the fly-in, then a ball in play under the Shield while the bat
 // runs back and forth.

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 #include <numeric>
-#include <unordered_map>
 
 #include "platform/d3dx9/fileio.h"
+#include "platform/d3dx9/meshopt.h"
 #include "platform/d3dx9/xfile.h"
 
 namespace
@@ -330,31 +330,9 @@ public:
         if (!adjacency)
             return D3DERR_INVALIDCALL;
         // Vertices at the same position count as one point (split normals, seams).
-        std::vector<uint32_t> point(m_numVertices);
-        std::unordered_map<std::string, uint32_t> seen;
-        for (DWORD v = 0; v < m_numVertices; ++v)
-        {
-            std::string key(reinterpret_cast<const char*>(Vertex(v) + m_layout.position), 12);
-            point[v] = seen.try_emplace(std::move(key), v).first->second;
-        }
-        std::unordered_map<uint64_t, std::pair<DWORD, int>> open; // directed edge -> face, side
-        std::fill(adjacency, adjacency + size_t(m_numFaces) * 3, 0xFFFFFFFFu);
-        for (DWORD f = 0; f < m_numFaces; ++f)
-            for (int e = 0; e < 3; ++e)
-            {
-                const uint32_t a = point[Index(size_t(f) * 3 + size_t(e))];
-                const uint32_t b = point[Index(size_t(f) * 3 + size_t((e + 1) % 3))];
-                auto it = open.find((uint64_t(b) << 32) | a); // the neighbour runs the other way
-                if (it != open.end() &&
-                    adjacency[it->second.first * 3 + DWORD(it->second.second)] == 0xFFFFFFFFu)
-                {
-                    adjacency[size_t(f) * 3 + size_t(e)] = it->second.first;
-                    adjacency[it->second.first * 3 + DWORD(it->second.second)] = f;
-                    open.erase(it);
-                }
-                else
-                    open.emplace((uint64_t(a) << 32) | b, std::make_pair(f, e));
-            }
+        const std::vector<uint32_t> indices = Indices();
+        qv::FaceAdjacency(indices.data(), m_numFaces, m_vertices.data() + m_layout.position,
+                          m_numVertices, m_layout.size, adjacency);
         return D3D_OK;
     }
 
@@ -372,16 +350,9 @@ public:
         if (flags & D3DXMESHOPT_VERTEXCACHE)
         {
             // Within each subset, faces in an order that reuses recently drawn vertices.
-            size_t start = 0;
-            while (start < faceOrder.size())
-            {
-                size_t end = start;
-                while (end < faceOrder.size() &&
-                       m_attributes[faceOrder[end]] == m_attributes[faceOrder[start]])
-                    ++end;
-                CacheOrder(faceOrder.data() + start, end - start);
-                start = end;
-            }
+            const std::vector<uint32_t> indices = Indices();
+            qv::VertexCacheOrder(indices.data(), m_numVertices, m_attributes.data(),
+                                 faceOrder.data(), faceOrder.size());
         }
         // Vertex order: first use by the faces in their new order; unused ones dropped by
         // compaction, else kept at the end.
@@ -466,96 +437,12 @@ public:
     }
 
 private:
-    // Greedy face order for a small vertex cache: each step draws the remaining face whose
-    // vertices score best, favouring vertices still in the cache and vertices with few faces left.
-    void CacheOrder(DWORD* faces, size_t count)
+    std::vector<uint32_t> Indices() const
     {
-        if (count < 2)
-            return;
-        constexpr int kCache = 32;
-        std::unordered_map<uint32_t, uint32_t> local; // vertex -> dense number
-        std::vector<uint32_t> corner(count * 3);
-        for (size_t f = 0; f < count; ++f)
-            for (int k = 0; k < 3; ++k)
-                corner[f * 3 + size_t(k)] =
-                    local
-                        .try_emplace(Index(size_t(faces[f]) * 3 + size_t(k)),
-                                     uint32_t(local.size()))
-                        .first->second;
-        const size_t nv = local.size();
-        std::vector<std::vector<uint32_t>> facesOf(nv);
-        for (size_t f = 0; f < count; ++f)
-            for (int k = 0; k < 3; ++k)
-                facesOf[corner[f * 3 + size_t(k)]].push_back(uint32_t(f));
-        std::vector<int> cachePos(nv, -1);
-        std::vector<uint32_t> remaining(nv);
-        for (size_t v = 0; v < nv; ++v)
-            remaining[v] = uint32_t(facesOf[v].size());
-        auto vertexScore = [&](uint32_t v)
-        {
-            if (remaining[v] == 0)
-                return -1.0f;
-            float score = 0;
-            const int p = cachePos[v];
-            if (p >= 0)
-                score = p < 3 ? 0.75f : std::pow(1.0f - float(p - 3) / float(kCache - 3), 1.5f);
-            return score + 2.0f / std::sqrt(float(remaining[v]));
-        };
-        std::vector<float> vScore(nv);
-        for (size_t v = 0; v < nv; ++v)
-            vScore[v] = vertexScore(uint32_t(v));
-        std::vector<char> done(count, 0);
-        auto faceScore = [&](size_t f)
-        { return vScore[corner[f * 3]] + vScore[corner[f * 3 + 1]] + vScore[corner[f * 3 + 2]]; };
-        std::vector<uint32_t> cache; // most recent first
-        std::vector<DWORD> out;
-        out.reserve(count);
-        size_t scan = 0;
-        size_t best = 0;
-        while (out.size() < count)
-        {
-            if (done[best])
-            {
-                while (done[scan])
-                    ++scan;
-                best = scan;
-            }
-            done[best] = 1;
-            out.push_back(faces[best]);
-            for (int k = 0; k < 3; ++k)
-            {
-                const uint32_t v = corner[best * 3 + size_t(k)];
-                --remaining[v];
-                cache.erase(std::remove(cache.begin(), cache.end(), v), cache.end());
-                cache.insert(cache.begin(), v);
-            }
-            for (size_t i = kCache; i < cache.size(); ++i)
-            {
-                cachePos[cache[i]] = -1;
-                vScore[cache[i]] = vertexScore(cache[i]);
-            }
-            if (cache.size() > size_t(kCache))
-                cache.resize(kCache);
-            for (size_t i = 0; i < cache.size(); ++i)
-                cachePos[cache[i]] = int(i);
-            // The next face is the best one touching the cache; none left: the next in order.
-            float top = -1;
-            for (uint32_t v : cache)
-            {
-                vScore[v] = vertexScore(v);
-                for (uint32_t f : facesOf[v])
-                    if (!done[f])
-                    {
-                        const float sc = faceScore(f);
-                        if (sc > top)
-                        {
-                            top = sc;
-                            best = f;
-                        }
-                    }
-            }
-        }
-        std::copy(out.begin(), out.end(), faces);
+        std::vector<uint32_t> out(size_t(m_numFaces) * 3);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = Index(i);
+        return out;
     }
 
     bool Is32() const { return (m_options & D3DXMESH_32BIT) != 0; }

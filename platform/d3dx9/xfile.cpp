@@ -55,6 +55,34 @@ public:
         return m_binary ? NextBinary(t) : NextText(t);
     }
 
+    // Inside an object's body: numbers go straight to `numbers` and separators are dropped;
+    // returns the first other token.
+    bool NextInBody(Token& t, std::vector<double>& numbers)
+    {
+        for (;;)
+        {
+            if (!m_binary && m_listLeft == 0)
+            {
+                // The common run of text data: numbers between separators and spaces.
+                while (m_p < m_end && (*m_p <= ' ' || *m_p == ';' || *m_p == ','))
+                    ++m_p;
+                if (m_p < m_end &&
+                    (IsDigit(*m_p) || (*m_p == '-' && Left() > 1 && IsDigit(m_p[1]))) &&
+                    PlainDecimal(t))
+                {
+                    numbers.push_back(t.number);
+                    continue;
+                }
+            }
+            if (!Next(t))
+                return false;
+            if (t.type == Tok::Number)
+                numbers.push_back(t.number);
+            else if (t.type != Tok::Separator)
+                return true;
+        }
+    }
+
     const std::string& Error() const { return m_error; }
 
 private:
@@ -209,10 +237,45 @@ private:
         }
     }
 
-    static bool IsNameStart(uint8_t c) { return isalpha(c) || c == '_' || c >= 0x80; }
+    static bool IsDigit(uint8_t c) { return uint8_t(c - '0') < 10; }
+    static bool IsAlpha(uint8_t c) { return uint8_t((c | 0x20) - 'a') < 26; }
+    static bool IsNameStart(uint8_t c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
     static bool IsNameChar(uint8_t c)
     {
-        return isalnum(c) || c == '_' || c == '-' || c == '.' || c >= 0x80;
+        return IsAlpha(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c >= 0x80;
+    }
+    static bool IsNumberChar(uint8_t c)
+    {
+        return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    // A plain decimal, [-]digits[.digits], whose digits fit in 53 bits with at most 22 after
+    // the point: both parts are exact doubles, so one division rounds as the full conversion
+    // would. Anything else is left to the full conversion.
+    bool PlainDecimal(Token& t)
+    {
+        static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const uint8_t* q = m_p;
+        const bool negative = *q == '-';
+        if (negative)
+            ++q;
+        uint64_t m = 0;
+        int digits = 0, fraction = 0;
+        for (; q < m_end && IsDigit(*q); ++q, ++digits)
+            m = m * 10 + uint64_t(*q - '0');
+        if (q < m_end && *q == '.')
+            for (++q; q < m_end && IsDigit(*q); ++q, ++digits, ++fraction)
+                m = m * 10 + uint64_t(*q - '0');
+        if (digits == 0 || digits > 19 || m > (uint64_t(1) << 53) || fraction > 22 ||
+            (q < m_end && IsNumberChar(*q)))
+            return false;
+        const double d = double(m) / kPow10[fraction];
+        t.number = negative ? -d : d;
+        t.type = Tok::Number;
+        m_p = q;
+        return true;
     }
 
     bool NextText(Token& t)
@@ -274,17 +337,18 @@ private:
         }
         const uint8_t next = Left() > 1 ? m_p[1] : 0;
         const bool signOrDot = c == '-' || c == '+' || c == '.';
-        if (signOrDot && !isdigit(next) && !(next == '.' && c != '.'))
+        if (signOrDot && !IsDigit(next) && !(next == '.' && c != '.'))
         {
             ++m_p; // "..." of open template arrays and other stray punctuation
             t.type = Tok::Separator;
             return true;
         }
-        if (isdigit(c) || signOrDot)
+        if (IsDigit(c) || signOrDot)
         {
+            if (PlainDecimal(t))
+                return true;
             const uint8_t* s = m_p;
-            while (m_p < m_end && (isdigit(*m_p) || *m_p == '-' || *m_p == '+' || *m_p == '.' ||
-                                   *m_p == 'e' || *m_p == 'E'))
+            while (m_p < m_end && IsNumberChar(*m_p))
                 ++m_p;
             const char* first = reinterpret_cast<const char*>(s);
             if (*first == '+')
@@ -430,15 +494,12 @@ private:
             m_named.emplace(node.name, &node);
         for (;;)
         {
-            if (!Expect(t))
-                return false;
+            if (!m_lex.NextInBody(t, node.numbers))
+                return Fail(t.type == Tok::End ? "unexpected end of file" : m_lex.Error().c_str());
             switch (t.type)
             {
             case Tok::CloseBrace:
                 return true;
-            case Tok::Number:
-                node.numbers.push_back(t.number);
-                break;
             case Tok::String:
                 node.strings.push_back(t.text);
                 break;
@@ -505,6 +566,17 @@ struct Matrix
                     r.m[i][j] += m[i][k] * b.m[k][j];
         return r;
     }
+};
+
+// Faces of a mesh: face f has the corners first[f] .. first[f + 1].
+struct FaceLists
+{
+    std::vector<uint32_t> first{0};
+    std::vector<uint32_t> corners;
+
+    size_t Count() const { return first.size() - 1; }
+    size_t Size(size_t f) const { return first[f + 1] - first[f]; }
+    const uint32_t* Face(size_t f) const { return corners.data() + first[f]; }
 };
 
 class Builder
@@ -579,7 +651,7 @@ private:
 
     // Faces as lists of indices; each must be below `vertexCount`.
     static bool ReadFaces(const std::vector<double>& v, size_t& pos, uint32_t vertexCount,
-                          std::vector<std::vector<uint32_t>>& faces, std::string& why)
+                          FaceLists& faces, std::string& why)
     {
         uint32_t nFaces;
         if (!ReadCount(v, pos, kMaxXFaces, nFaces))
@@ -587,8 +659,11 @@ private:
             why = "bad face count";
             return false;
         }
-        faces.resize(nFaces);
-        for (auto& face : faces)
+        faces.first.assign(1, 0);
+        faces.first.reserve(std::min<size_t>(nFaces, v.size() - pos) + 1);
+        faces.corners.clear();
+        faces.corners.reserve(std::min<size_t>(size_t(nFaces) * 3, v.size() - pos));
+        for (uint32_t f = 0; f < nFaces; ++f)
         {
             uint32_t k;
             if (!ReadCount(v, pos, 1024, k) || v.size() - pos < k)
@@ -596,7 +671,6 @@ private:
                 why = "bad face";
                 return false;
             }
-            face.resize(k);
             for (uint32_t i = 0; i < k; ++i)
             {
                 const double d = v[pos++];
@@ -605,8 +679,9 @@ private:
                     why = "face index out of range";
                     return false;
                 }
-                face[i] = uint32_t(d);
+                faces.corners.push_back(uint32_t(d));
             }
+            faces.first.push_back(uint32_t(faces.corners.size()));
         }
         return true;
     }
@@ -651,7 +726,7 @@ private:
             return Fail("bad vertex list");
         const size_t vertStart = pos;
         pos += size_t(nVerts) * 3;
-        std::vector<std::vector<uint32_t>> faces;
+        FaceLists faces;
         std::string why;
         if (!ReadFaces(v, pos, nVerts, faces, why))
             return Fail(why.c_str());
@@ -673,7 +748,7 @@ private:
 
         // Normals: their own array and their own face lists, which must match the faces.
         std::vector<double> normals;
-        std::vector<std::vector<uint32_t>> normalFaces;
+        FaceLists normalFaces;
         if (normalsNode)
         {
             const auto& nv = normalsNode->numbers;
@@ -686,13 +761,10 @@ private:
             if (!ReadFaces(nv, np, nNormals, normalFaces, why))
                 return Fail(why.c_str());
             // No face lists but one normal per vertex: the faces index the normals directly.
-            if (normalFaces.empty() && nNormals == nVerts)
+            if (normalFaces.Count() == 0 && nNormals == nVerts)
                 normalFaces = faces;
-            if (normalFaces.size() != faces.size())
+            if (normalFaces.first != faces.first)
                 return Fail("normal faces do not match the faces");
-            for (size_t f = 0; f < faces.size(); ++f)
-                if (normalFaces[f].size() != faces[f].size())
-                    return Fail("normal faces do not match the faces");
         }
 
         std::vector<double> coords;
@@ -709,7 +781,7 @@ private:
         }
 
         // Materials: indices per face, then the materials written in place or referenced.
-        std::vector<uint32_t> faceMaterial(faces.size(), 0);
+        std::vector<uint32_t> faceMaterial(faces.Count(), 0);
         const uint32_t materialBase = uint32_t(m_out.materials.size());
         if (materialsNode)
         {
@@ -719,7 +791,7 @@ private:
             if (!ReadCount(mv, mp, 65536, nMaterials) || !ReadCount(mv, mp, kMaxXFaces, nIndexes) ||
                 mv.size() - mp < nIndexes)
                 return Fail("bad material list");
-            for (size_t f = 0; f < faces.size(); ++f)
+            for (size_t f = 0; f < faces.Count(); ++f)
             {
                 // Fewer indices than faces: the last index holds for the rest.
                 if (nIndexes == 0)
@@ -751,13 +823,30 @@ private:
 
         // Vertices: one per distinct (position, normal) pair used by a face corner.
         const bool splitNormals = normalsNode != nullptr;
-        std::unordered_map<uint64_t, uint32_t> corner;
+        // Without split normals a position's vertex sits in `direct`; with them each position
+        // heads a chain of (normal, vertex) pairs.
+        struct Split
+        {
+            uint32_t normal, vertex, next;
+        };
+        std::vector<Split> splits;
         std::vector<uint32_t> direct(nVerts, UINT32_MAX);
         auto vertexFor = [&](uint32_t p, uint32_t n) -> uint32_t
         {
             uint32_t* slot;
             if (splitNormals)
-                slot = &corner.try_emplace((uint64_t(p) << 32) | n, UINT32_MAX).first->second;
+            {
+                uint32_t at = direct[p];
+                while (at != UINT32_MAX && splits[at].normal != n)
+                    at = splits[at].next;
+                if (at == UINT32_MAX)
+                {
+                    at = uint32_t(splits.size());
+                    splits.push_back({n, UINT32_MAX, direct[p]});
+                    direct[p] = at;
+                }
+                slot = &splits[at].vertex;
+            }
             else
                 slot = &direct[p];
             if (*slot != UINT32_MAX)
@@ -805,16 +894,18 @@ private:
         if (!coords.empty())
             m_out.hasTexCoords = true;
 
-        for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t f = 0; f < faces.Count(); ++f)
         {
-            const auto& face = faces[f];
-            if (face.size() < 3)
+            const uint32_t* face = faces.Face(f);
+            const uint32_t* normal = splitNormals ? normalFaces.Face(f) : nullptr;
+            const size_t size = faces.Size(f);
+            if (size < 3)
                 continue; // points and lines draw nothing
-            uint32_t first = vertexFor(face[0], splitNormals ? normalFaces[f][0] : 0);
-            uint32_t prev = vertexFor(face[1], splitNormals ? normalFaces[f][1] : 0);
-            for (size_t i = 2; i < face.size(); ++i)
+            uint32_t first = vertexFor(face[0], normal ? normal[0] : 0);
+            uint32_t prev = vertexFor(face[1], normal ? normal[1] : 0);
+            for (size_t i = 2; i < size; ++i)
             {
-                uint32_t cur = vertexFor(face[i], splitNormals ? normalFaces[f][i] : 0);
+                uint32_t cur = vertexFor(face[i], normal ? normal[i] : 0);
                 m_out.indices.push_back(first);
                 m_out.indices.push_back(prev);
                 m_out.indices.push_back(cur);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <random>
 #include <string>
 
 namespace
@@ -182,4 +185,72 @@ TEST(XFile, FileWithoutMaterialsOrNormals)
     ASSERT_TRUE(mesh.hasNormals);
     EXPECT_EQ(mesh.VertexCount(), 3u);
     EXPECT_EQ(mesh.normals, (std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+TEST(XFile, TextNumbersConvertAsTheFullConversionDoes)
+{
+    // Spellings at the edges of the quick conversion, then random decimals of every length.
+    std::vector<std::string> numbers = {
+        "0",
+        "-0",
+        "5.",
+        "-.5",
+        ".25",
+        "+1.5",
+        "1e3",
+        "-2.5E-2",
+        "0.70415",
+        "-5.30000",
+        "9007199254740992",
+        "9007199254740993",
+        "123456789012345678",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.1234567890123456789",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "-3.14159265358979323846",
+        "16777217",
+        "0.1",
+        "2.675",
+    };
+    std::mt19937 rng(7);
+    while (numbers.size() % 3 != 0 || numbers.size() < 3000)
+    {
+        std::string s = rng() % 2 ? "-" : "";
+        const int whole = int(rng() % 9), fraction = int(rng() % 14);
+        for (int i = 0; i < whole; ++i)
+            s += char('0' + rng() % 10);
+        if (fraction > 0 || whole == 0)
+            s += '.';
+        for (int i = 0; i < std::max(fraction, whole == 0 ? 1 : 0); ++i)
+            s += char('0' + rng() % 10);
+        if (rng() % 16 == 0)
+            s += "e" + std::to_string(int(rng() % 21) - 10);
+        numbers.push_back(s);
+    }
+    const size_t n = numbers.size() / 3;
+    std::string text = "xof 0303txt 0032\nMesh {\n" + std::to_string(n) + ";\n";
+    for (size_t v = 0; v < n; ++v)
+        text += numbers[v * 3] + ";" + numbers[v * 3 + 1] + ";" + numbers[v * 3 + 2] +
+                (v + 1 < n ? ";,\n" : ";;\n");
+    text += std::to_string(n / 3) + ";\n";
+    for (size_t f = 0; f < n / 3; ++f)
+        text += "3;" + std::to_string(f * 3) + "," + std::to_string(f * 3 + 1) + "," +
+                std::to_string(f * 3 + 2) + (f + 1 < n / 3 ? ";,\n" : ";;\n");
+    text += "}\n";
+    qv::XMeshData mesh;
+    std::string error;
+    ASSERT_TRUE(
+        qv::ParseXFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(), mesh, &error))
+        << error;
+    ASSERT_EQ(mesh.positions.size(), n / 3 * 9);
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+    {
+        const std::string& s = numbers[i];
+        double want = 0;
+        const char* first = s.c_str() + (s[0] == '+');
+        std::from_chars(first, s.c_str() + s.size(), want);
+        EXPECT_EQ(mesh.positions[i], float(want)) << s;
+    }
 }
