@@ -133,6 +133,18 @@ bool CMeshList::Load(const char* fileName)
     return SUCCEEDED(hr);
 }
 
+std::unique_ptr<qv::XFilePrefetch> CMeshList::Prefetch(const std::vector<std::string>& fileNames)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : fileNames)
+    {
+        char path[MAX_PATH];
+        DXUTFindDXSDKMediaFileCch(path, MAX_PATH, name.c_str());
+        paths.push_back(path);
+    }
+    return std::make_unique<qv::XFilePrefetch>(std::move(paths));
+}
+
 bool CMeshList::RestoreDevice()
 {
     // Every model is restored: one that never loaded (a missing file) stays without a device

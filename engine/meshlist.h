@@ -1,7 +1,12 @@
 // Models from .x files (CMeshObject) and the lists that keep them under ids in load order.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/prefetch.h"
 
 class CPtrList;
 
@@ -32,6 +37,9 @@ public:
     ~CMeshList();
 
     bool Load(const char* fileName);
+    // Reads and parses the model files on worker threads while it lives, for the loads of the
+    // same names that follow in the same order.
+    static std::unique_ptr<qv::XFilePrefetch> Prefetch(const std::vector<std::string>& fileNames);
     bool RestoreDevice();
     bool InvalidateDevice();
     void DrawSubset(int id, DWORD subset);

@@ -3,8 +3,15 @@
 #include "game/blocktypes.h"
 #include "platform/win32/win32.h"
 
+#include <string>
+#include <vector>
+
 bool CBlockField::LoadMeshes()
 {
+    std::vector<std::string> files;
+    for (int id = 0; id < BLOCK_MESH_COUNT; id++)
+        files.push_back(BlockMeshFileName(id));
+    const auto prefetch = CMeshList::Prefetch(files);
     for (int id = 0; id < BLOCK_MESH_COUNT; id++)
     {
         if (!meshList.Load(BlockMeshFileName(id).c_str()))

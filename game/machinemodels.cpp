@@ -3,6 +3,10 @@
 #include "engine/material.h"
 #include "game/machine.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 const char* const g_machineModelFiles[MACHINE_MODEL_COUNT] = {
     "graphics\\models\\machine\\rocket.x",
     "graphics\\models\\machine\\pad.x",
@@ -57,6 +61,8 @@ constexpr D3DCOLOR GLOW_COLOUR = 0x88FF0000;
 
 bool CMachine::LoadModels()
 {
+    const auto prefetch = CMeshList::Prefetch(
+        std::vector<std::string>(std::begin(g_machineModelFiles), std::end(g_machineModelFiles)));
     for (const char* file : g_machineModelFiles)
     {
         if (!models.Load(file))

@@ -8,6 +8,7 @@
 
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/meshopt.h"
+#include "platform/d3dx9/prefetch.h"
 #include "platform/d3dx9/xfile.h"
 
 namespace
@@ -552,26 +553,15 @@ UINT WINAPI D3DXGetFVFVertexSize(DWORD fvf)
     return LayoutOf(fvf, l) ? l.size : 0;
 }
 
-HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
-                                         LPDIRECT3DDEVICE9 device, LPD3DXBUFFER* adjacency,
-                                         LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
-                                         DWORD* numMaterials, LPD3DXMESH* mesh)
+namespace
 {
-    if (mesh)
-        *mesh = nullptr;
-    if (adjacency)
-        *adjacency = nullptr;
-    if (materials)
-        *materials = nullptr;
-    if (effectInstances)
-        *effectInstances = nullptr;
-    if (numMaterials)
-        *numMaterials = 0;
-    if (!memory || !device || !mesh)
-        return D3DERR_INVALIDCALL;
 
-    qv::XMeshData data;
-    if (!qv::ParseXFile(static_cast<const uint8_t*>(memory), size, data))
+// The mesh of a parsed file (`parsed` false: the file did not parse), as the loaders return it.
+HRESULT MeshFromData(bool parsed, qv::XMeshData& data, DWORD options, LPDIRECT3DDEVICE9 device,
+                     LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, DWORD* numMaterials,
+                     LPD3DXMESH* mesh)
+{
+    if (!parsed)
         return D3DXERR_INVALIDDATA;
     if (data.FaceCount() == 0)
         return D3DXERR_LOADEDMESHASNODATA;
@@ -624,6 +614,37 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD optio
     return D3D_OK;
 }
 
+// Every output cleared, as each loader does first.
+void ClearOutputs(LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
+                  DWORD* numMaterials, LPD3DXMESH* mesh)
+{
+    if (mesh)
+        *mesh = nullptr;
+    if (adjacency)
+        *adjacency = nullptr;
+    if (materials)
+        *materials = nullptr;
+    if (effectInstances)
+        *effectInstances = nullptr;
+    if (numMaterials)
+        *numMaterials = 0;
+}
+
+} // namespace
+
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID memory, DWORD size, DWORD options,
+                                         LPDIRECT3DDEVICE9 device, LPD3DXBUFFER* adjacency,
+                                         LPD3DXBUFFER* materials, LPD3DXBUFFER* effectInstances,
+                                         DWORD* numMaterials, LPD3DXMESH* mesh)
+{
+    ClearOutputs(adjacency, materials, effectInstances, numMaterials, mesh);
+    if (!memory || !device || !mesh)
+        return D3DERR_INVALIDCALL;
+    qv::XMeshData data;
+    const bool parsed = qv::ParseXFile(static_cast<const uint8_t*>(memory), size, data);
+    return MeshFromData(parsed, data, options, device, adjacency, materials, numMaterials, mesh);
+}
+
 HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVICE9 device,
                                   LPD3DXBUFFER* adjacency, LPD3DXBUFFER* materials,
                                   LPD3DXBUFFER* effectInstances, DWORD* numMaterials,
@@ -633,6 +654,15 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR filename, DWORD options, LPDIRECT3DDEVI
         *mesh = nullptr;
     if (!filename || !device || !mesh)
         return D3DERR_INVALIDCALL;
+    // A file parsed ahead by a prefetch: the same steps as reading it now would take.
+    qv::XMeshData data;
+    bool parsed = false;
+    if (qv::TakePrefetchedXFile(filename, parsed, data))
+    {
+        ClearOutputs(adjacency, materials, effectInstances, numMaterials, mesh);
+        return MeshFromData(parsed, data, options, device, adjacency, materials, numMaterials,
+                            mesh);
+    }
     std::vector<uint8_t> bytes;
     if (!qv::ReadWholeFile(filename, bytes))
         return D3DERR_NOTFOUND;
