@@ -1,38 +1,14 @@
 // The program's frame in play with an empty field on the OpenGL device: sky, base plane and the
 // arena through the camera, compared with a kept frame; mouse look turns the scene.
-#include "app/frame.h"
-#include "app/framecalls.h"
-#include "app/gameapp.h"
-#include "engine/font.h"
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "game/field.h"
-#include "game/game.h"
-#include "game/machine.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
-#include "platform/win32/test_api.h"
-#include "platform/win32/win32.h"
-#include "support/pixels.h"
-
-#include <gtest/gtest.h>
+#include "support/play_frame.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
-
-// Pixels differing by more than 24 in some channel.
-int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += qvtest::MaxChannelDiff(a[i], b[i]) > 24;
-    return n;
-}
 
 // The data the kept frame was drawn from; the frame is compared only while they are the same.
 const char* const kDrawnFrom[] = {
@@ -56,71 +32,7 @@ std::string DataFingerprint()
     return text;
 }
 
-std::vector<uint32_t> Frames(int count, int& w, int& h)
-{
-    for (int i = 0; i < count; ++i)
-        g_app.Frame();
-    std::vector<uint32_t> frame;
-    EXPECT_TRUE(qv::test::ReadLastFrame(frame, w, h));
-    return frame;
-}
-
-class PlayFrame : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        qv::test::UseNullDevice(false);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        startDir = cwd;
-        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
-
-        g_app.windowed = true;
-        ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
-        ASSERT_TRUE(g_font.LoadTextures(false));
-        InitSceneLight();
-        ASSERT_TRUE(g_machine.LoadModels());
-        EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
-
-        // Level 1 of ten by ten cells, nothing in it, the camera at rest.
-        g_game.level = 1;
-        g_game.introCamera = INTRO_NONE;
-        g_field.SetLevelSize(10, 10);
-        g_field.backgroundIndex = 0;
-        g_field.basePlaneIndex = 3;
-        g_sceneYaw = g_scenePitch = g_sceneRoll = 0.0f;
-        g_cameraDistance = g_zoomDistance = -220.0f;
-        g_input.mouseState = {};
-        g_app.gameState = GAME_STATE_PLAY;
-        g_app.active = true;
-        g_app.frameTime = 0.02f;
-        ResetFrameCalls();
-    }
-
-    void TearDown() override
-    {
-        g_input.mouseState = {};
-        DestroyWindow(g_app.mainWindow); // runs the cleanup
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_app.ReleaseDevice();
-        g_app.active = false;
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        qv::test::SetLocalHour(-1);
-        ASSERT_EQ(chdir(startDir.c_str()), 0);
-    }
-
-    std::string startDir;
-};
+using PlayFrame = qvtest::PlayFrameTest;
 
 TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
 {
@@ -129,8 +41,7 @@ TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
     g_sceneYaw = 0.3f;
     g_scenePitch = 1.0f;
     g_field.backgroundIndex = 4; // the sky sphere with bg_3.jpg
-    int w = 0, h = 0;
-    const std::vector<uint32_t> frame = Frames(3, w, h);
+    const std::vector<uint32_t> frame = Frames(3);
     ASSERT_EQ(w, 1024);
     ASSERT_EQ(h, 768);
 
@@ -180,35 +91,31 @@ TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
     // Another sky changes the top and leaves the field; another base-plane picture changes the
     // field and leaves the sky.
     g_field.backgroundIndex = 7;
-    const std::vector<uint32_t> otherSky = Frames(1, w, h);
+    const std::vector<uint32_t> otherSky = Frames(1);
     auto band = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int y0, int y1)
-    {
-        return Differing(std::vector<uint32_t>(a.begin() + y0 * w, a.begin() + y1 * w),
-                         std::vector<uint32_t>(b.begin() + y0 * w, b.begin() + y1 * w));
-    };
+    { return Differing(a, b, 0, y0, w, y1); };
     EXPECT_GT(band(frame, otherSky, 0, 120), 20000);
     EXPECT_EQ(band(frame, otherSky, h - 200, h), 0);
     g_field.backgroundIndex = 4;
     g_field.basePlaneIndex = 7;
-    const std::vector<uint32_t> other = Frames(1, w, h);
+    const std::vector<uint32_t> other = Frames(1);
     EXPECT_GT(Differing(frame, other), 1000);
     EXPECT_EQ(band(frame, other, 0, 120), 0);
 }
 
 TEST_F(PlayFrame, RightButtonDragTurnsTheSceneWithinThePlayLimits)
 {
-    int w = 0, h = 0;
-    const std::vector<uint32_t> still = Frames(2, w, h);
+    const std::vector<uint32_t> still = Frames(2);
 
     g_input.mouseState.rgbButtons[1] = 0x80;
     g_input.mouseState.lX = -40; // 0.4 rad to the right
-    std::vector<uint32_t> turned = Frames(1, w, h);
+    std::vector<uint32_t> turned = Frames(1);
     EXPECT_FLOAT_EQ(g_sceneYaw, 0.4f);
     EXPECT_GT(Differing(still, turned), 20000);
 
     g_input.mouseState.lX = -4000;
     g_input.mouseState.lY = 4000;
-    turned = Frames(1, w, h);
+    turned = Frames(1);
     EXPECT_FLOAT_EQ(g_sceneYaw, 1.2566371f);
     EXPECT_FLOAT_EQ(g_scenePitch, -0.5235988f);
     if (const char* out = std::getenv("QV_FRAME_DIR"))
@@ -217,7 +124,7 @@ TEST_F(PlayFrame, RightButtonDragTurnsTheSceneWithinThePlayLimits)
     // Without the button nothing turns.
     g_input.mouseState.rgbButtons[1] = 0;
     g_input.mouseState.lX = 300;
-    Frames(1, w, h);
+    Frames(1);
     EXPECT_FLOAT_EQ(g_sceneYaw, 1.2566371f);
 }
 

@@ -1,0 +1,111 @@
+// The program's play frame on the OpenGL device: the game window, the texture set, the scene
+// light and the machine models, level 1 with an empty field of ten by ten cells and the camera
+// at rest. The cleanup runs when the window goes.
+#pragma once
+
+#include "app/frame.h"
+#include "app/framecalls.h"
+#include "app/gameapp.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "platform/win32/test_api.h"
+#include "platform/win32/win32.h"
+#include "support/pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qvtest
+{
+
+class PlayFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qv::test::UseNullDevice(false);
+        qv::test::RecordMessageBoxes(true);
+        qv::test::RecordShellOpens(true);
+        qv::test::SetLocalHour(12);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        startDir = cwd;
+        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
+
+        g_app.windowed = true;
+        ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+        ASSERT_TRUE(g_font.LoadTextures(false));
+        InitSceneLight();
+        ASSERT_TRUE(g_machine.LoadModels());
+        EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
+
+        g_game.level = 1;
+        g_game.introCamera = INTRO_NONE;
+        g_field.SetLevelSize(10, 10);
+        g_field.backgroundIndex = 0;
+        g_field.basePlaneIndex = 3;
+        g_sceneYaw = g_scenePitch = g_sceneRoll = 0.0f;
+        g_cameraDistance = g_zoomDistance = -220.0f;
+        g_input.mouseState = {};
+        g_app.gameState = GAME_STATE_PLAY;
+        g_app.active = true;
+        g_app.frameTime = 0.02f;
+        ResetFrameCalls();
+    }
+
+    void TearDown() override
+    {
+        ResetFrameCalls();
+        g_input.mouseState = {};
+        DestroyWindow(g_app.mainWindow);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+        g_app.ReleaseDevice();
+        g_app.active = false;
+        qv::test::TakeShellOpens();
+        qv::test::RecordShellOpens(false);
+        qv::test::TakeMessageBoxes();
+        qv::test::RecordMessageBoxes(false);
+        qv::test::SetLocalHour(-1);
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
+    }
+
+    // Runs `count` frames and reads the last one back.
+    std::vector<uint32_t> Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            g_app.Frame();
+        std::vector<uint32_t> frame;
+        EXPECT_TRUE(qv::test::ReadLastFrame(frame, w, h));
+        return frame;
+    }
+
+    // Pixels of [x0, x1) x [y0, y1) differing by more than 24 in some channel.
+    int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
+                  int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                n += MaxChannelDiff(a[size_t(y) * w + x], b[size_t(y) * w + x]) > 24;
+        return n;
+    }
+    int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) const
+    {
+        return Differing(a, b, 0, 0, w, h);
+    }
+
+    std::string startDir;
+    int w = 0, h = 0;
+};
+
+} // namespace qvtest
