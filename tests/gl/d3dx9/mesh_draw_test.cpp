@@ -1,5 +1,6 @@
 // A loaded model's subsets drawn through the device copy on the OpenGL device.
 #include "platform/d3dx9/d3dx9.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,7 @@ class GlMesh : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qv::test::UseNullDevice(false);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
+        ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kSize, kSize), D3D_OK);
         const std::string file = std::string(QV_FIXTURES) + "/d3dx9/two_materials.x";
         ID3DXBuffer* adjacency = nullptr;
         ASSERT_EQ(D3DXLoadMeshFromXA(file.c_str(), D3DXMESH_SYSTEMMEM, dev, &adjacency, &materials,

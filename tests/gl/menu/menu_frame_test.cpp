@@ -5,6 +5,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
@@ -32,23 +33,10 @@ TEST(MenuFrame, MainMenuAndALevelPage)
 {
     const std::filesystem::path start = std::filesystem::current_path();
     std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::UseNullDevice(false);
     qv::test::RecordMessageBoxes(true);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.Windowed = TRUE;
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
-        D3D_OK);
+    ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
     IDirect3DDevice9* savedDevice = g_app.device;
     g_app.device = dev;
     g_app.english = true;

@@ -4,6 +4,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
+#include "support/device.h"
 #include "support/pixels.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,9 @@ IDirect3DTexture9* Load(IDirect3DDevice9* dev, const char* name)
 
 TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
 {
-    qv::test::UseNullDevice(false);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.Windowed = TRUE;
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &dev),
-        D3D_OK);
+    ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
     IDirect3DDevice9* saved = g_app.device;
     g_app.device = dev;
 

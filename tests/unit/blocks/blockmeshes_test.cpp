@@ -5,7 +5,7 @@
 #include "game/levelfile.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
-#include "support/null_device.h"
+#include "support/device.h"
 #include "unit/blocks/linklog.h"
 
 #include <gtest/gtest.h>

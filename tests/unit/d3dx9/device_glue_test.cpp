@@ -1,6 +1,6 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
-#include "support/null_device.h"
+#include "support/device.h"
 #include "xencode.h"
 
 #include <gtest/gtest.h>

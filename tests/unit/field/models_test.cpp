@@ -10,7 +10,7 @@
 #include "game/mixers.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
-#include "support/null_device.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 

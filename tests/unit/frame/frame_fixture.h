@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
-#include "support/null_device.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+// Devices the suites draw on: windowed, X8R8G8B8, on a window of their own.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+
+namespace qvtest
+{
+
+// The unit suites' device: the null backend.
+inline HRESULT CreateNullDevice(IDirect3D9** d3d, IDirect3DDevice9** device, UINT width = 1024,
+                                UINT height = 768)
+{
+    qv::test::UseNullDevice(true);
+    *d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!*d3d)
+        return E_FAIL;
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.Windowed = TRUE;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    return (*d3d)->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                device);
+}
+
+// The GL suites' device: OpenGL, a 16-bit depth buffer, presenting at once.
+inline HRESULT CreateGlDevice(IDirect3D9** d3d, IDirect3DDevice9** device, UINT width, UINT height)
+{
+    qv::test::UseNullDevice(false);
+    *d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!*d3d)
+        return E_FAIL;
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.Windowed = TRUE;
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return (*d3d)->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp,
+                                device);
+}
+
+} // namespace qvtest
