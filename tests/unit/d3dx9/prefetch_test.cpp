@@ -2,7 +2,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/prefetch.h"
-#include "support/null_device.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
