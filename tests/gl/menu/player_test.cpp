@@ -58,7 +58,7 @@ void Key(const std::string& window, const char* key)
 // The window's picture as raw RGB bytes.
 std::vector<unsigned char> Picture(const std::string& window, int& width, int& height)
 {
-    const std::string file = "/tmp/qv-e2e-shot.rgb";
+    const std::string file = "/tmp/qv-e2e-shot-" + std::to_string(getpid()) + ".rgb";
     Shell("import -window " + window + " -depth 8 rgb:" + file);
     const std::string size =
         Shell("xdotool getwindowgeometry " + window +
