@@ -65,6 +65,22 @@ double EmptyFrame()
     return Since(t);
 }
 
+// The loading sequence, with its texture step timed.
+void LoadAllTimingTextures(benchmark::State& state)
+{
+    double textures = 0;
+    const SLoadCalls::Action load = g_loadCalls.loadTextures;
+    g_loadCalls.loadTextures = [&]
+    {
+        const Clock::time_point t = Clock::now();
+        load();
+        textures = Since(t);
+    };
+    g_app.LoadAll();
+    state.counters["textures_s"] = textures;
+    g_loadCalls.loadTextures = load;
+}
+
 // Frames with the real clock's frame time until the main menu shows.
 void RunToMenu()
 {
@@ -104,7 +120,7 @@ void BM_StartUpToMenu(benchmark::State& state)
         }
         const double window = Since(g_processStart);
         const Clock::time_point load = Clock::now();
-        g_app.LoadAll();
+        LoadAllTimingTextures(state);
         state.counters["load_s"] = Since(load);
         const Clock::time_point frames = Clock::now();
         RunToMenu();

@@ -201,8 +201,8 @@ HRESULT CDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface)
     return D3D_OK;
 }
 
-HRESULT CDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+static HRESULT CheckTexture(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DTexture9** texture)
 {
     if (!texture)
         return D3DERR_INVALIDCALL;
@@ -213,8 +213,53 @@ HRESULT CDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
         return D3DERR_NOTAVAILABLE;
     if (pool == D3DPOOL_MANAGED && (usage & D3DUSAGE_DYNAMIC))
         return D3DERR_INVALIDCALL;
-    *texture = new CTexture9(m_core, this, width, height, levels, usage, format, pool);
     return D3D_OK;
+}
+
+HRESULT CDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+{
+    const HRESULT hr = CheckTexture(width, height, usage, format, pool, texture);
+    if (SUCCEEDED(hr))
+        *texture = new CTexture9(m_core, this, width, height, levels, usage, format, pool);
+    return hr;
+}
+
+HRESULT CreateTextureOnDemand(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                              DWORD usage, D3DFORMAT format, D3DPOOL pool, TexelWriter write,
+                              IDirect3DTexture9** texture)
+{
+    auto* ours = dynamic_cast<CDevice9*>(device);
+    if (!ours)
+    {
+        const HRESULT hr =
+            device->CreateTexture(width, height, levels, usage, format, pool, texture, nullptr);
+        if (SUCCEEDED(hr) && *texture)
+            write(*texture);
+        return hr;
+    }
+    const HRESULT hr = CheckTexture(width, height, usage, format, pool, texture);
+    if (FAILED(hr))
+        return hr;
+    auto* tex =
+        new CTexture9(ours->m_core, ours, width, height, levels, usage, format, pool, false);
+    tex->m_pending = std::move(write);
+    *texture = tex;
+    return D3D_OK;
+}
+
+bool TexelsPending(IDirect3DTexture9* texture)
+{
+    auto* t = dynamic_cast<CTexture9*>(texture);
+    return t && t->m_pending;
+}
+
+void CDevice9::Submit(const SDraw& d)
+{
+    for (IDirect3DBaseTexture9* t : m_state.textures)
+        if (t)
+            static_cast<CTexture9*>(t)->WriteTexels();
+    m_core->backend->Draw(m_state, d);
 }
 
 HRESULT CDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -560,7 +605,7 @@ HRESULT CDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     d.vb = vb;
     d.vbOffset = (UINT)first;
     d.stride = m_state.streamStride;
-    m_core->backend->Draw(m_state, d);
+    Submit(d);
     return D3D_OK;
 }
 
@@ -611,7 +656,7 @@ HRESULT CDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexInde
     d.indexFormat = ib->m_format;
     d.minIndex = minVertexIndex;
     d.numVertices = std::min<UINT>(numVertices, (UINT)available);
-    m_core->backend->Draw(m_state, d);
+    Submit(d);
     return D3D_OK;
 }
 
@@ -632,7 +677,7 @@ HRESULT CDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
     d.vertexCount = n;
     d.vertices = static_cast<const BYTE*>(vertexData);
     d.stride = vertexStride;
-    m_core->backend->Draw(m_state, d);
+    Submit(d);
     return D3D_OK;
 }
 
@@ -665,7 +710,7 @@ HRESULT CDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     d.indexFormat = indexFormat;
     d.minIndex = minVertexIndex;
     d.numVertices = numVertices;
-    m_core->backend->Draw(m_state, d);
+    Submit(d);
     return D3D_OK;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/ondemand.h"
 
 #include <bitset>
 #include <cstdlib>
@@ -133,8 +134,9 @@ using TexelBytes = std::vector<BYTE, SZeroedAlloc<BYTE>>;
 class CTexture9 : public IDirect3DTexture9
 {
 public:
+    // Without `storage` the levels get their bytes when the texels are written (WriteTexels).
     CTexture9(std::shared_ptr<SResourceCore> core, CDevice9* device, UINT w, UINT h, UINT levels,
-              DWORD usage, D3DFORMAT format, D3DPOOL pool);
+              DWORD usage, D3DFORMAT format, D3DPOOL pool, bool storage = true);
     ~CTexture9() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
@@ -151,6 +153,8 @@ public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
     HRESULT AddDirtyRect(const RECT*) override;
+    // Runs the pending writer, if any, into fresh zeroed levels.
+    void WriteTexels();
 
     struct SLevel
     {
@@ -168,6 +172,7 @@ public:
     std::vector<SLevel> m_levels;
     uint64_t m_version = 1;  // grows with every unlock
     bool m_keepBits = false; // locked again after a level went to GL: keep system copies
+    TexelWriter m_pending;   // texels not written yet (CreateTextureOnDemand)
     // Backend data.
     unsigned m_glName = 0;
     uint64_t m_glVersion = 0;
@@ -404,6 +409,8 @@ public:
     SState& Target() { return m_recording ? *m_recordState : m_state; }
     SMask* RecordMask() { return m_recording ? m_recordMask : nullptr; }
     bool LostCondition();
+    // Hands a validated draw to the backend, with the texels of its textures written first.
+    void Submit(const SDraw& d);
 
     IDirect3D9* m_d3d;
     std::shared_ptr<SResourceCore> m_core;

@@ -140,7 +140,7 @@ static void TrackDefault(const std::shared_ptr<SResourceCore>& core, int kind, D
 // ---- textures
 
 CTexture9::CTexture9(std::shared_ptr<SResourceCore> core, CDevice9* device, UINT w, UINT h,
-                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, bool storage)
     : m_core(std::move(core)), m_device(device), m_format(format), m_pool(pool), m_usage(usage)
 {
     UINT bpp = BytesPerPixel(format);
@@ -155,7 +155,8 @@ CTexture9::CTexture9(std::shared_ptr<SResourceCore> core, CDevice9* device, UINT
         l.width = std::max(1u, w >> i);
         l.height = std::max(1u, h >> i);
         l.pitch = l.width * bpp;
-        l.bits.resize((size_t)l.pitch * l.height); // zero
+        if (storage)
+            l.bits.resize((size_t)l.pitch * l.height); // zero
         m_levels.push_back(std::move(l));
     }
     TrackDefault(m_core, 0, m_pool, +1);
@@ -216,10 +217,22 @@ HRESULT CTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
     return D3D_OK;
 }
 
+void CTexture9::WriteTexels()
+{
+    if (!m_pending)
+        return;
+    TexelWriter write = std::move(m_pending);
+    m_pending = nullptr;
+    for (SLevel& l : m_levels)
+        l.bits.resize((size_t)l.pitch * l.height); // zero
+    write(this);
+}
+
 HRESULT CTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     if (!locked || level >= m_levels.size())
         return D3DERR_INVALIDCALL;
+    WriteTexels();
     SLevel& l = m_levels[level];
     if (l.locked)
         return D3DERR_INVALIDCALL;

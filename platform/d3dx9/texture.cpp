@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "platform/d3d9/ondemand.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
 
@@ -118,6 +120,32 @@ HRESULT FillLevel(IDirect3DTexture9* tex, UINT level, const qv::Image& img, bool
     return tex->UnlockRect(level);
 }
 
+// How the decoded file becomes the texture's levels.
+struct SLevelRecipe
+{
+    int width, height; // of level 0
+    D3DCOLOR colorKey;
+    bool opaque;
+};
+
+// Every level of the texture from the decoded file: resampled to level 0's size, keyed, each
+// level below the 2x2 mean of the one above.
+void WriteLevels(IDirect3DTexture9* tex, qv::Image image, const SLevelRecipe& r)
+{
+    if (r.width != image.width || r.height != image.height)
+        image = Resample(image, r.width, r.height);
+    if (r.colorKey != 0)
+        qv::ApplyColorKey(image, r.colorKey);
+    const UINT levels = tex->GetLevelCount();
+    for (UINT i = 0; i < levels; ++i)
+    {
+        if (i > 0)
+            image = HalfSize(image);
+        if (FAILED(FillLevel(tex, i, image, r.opaque)))
+            return;
+    }
+}
+
 } // namespace
 
 HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID data, UINT size, D3DXIMAGE_INFO* info)
@@ -152,17 +180,17 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
         return D3DERR_INVALIDCALL;
     const auto* bytes = static_cast<const uint8_t*>(data);
     qv::ImageHeader header;
-    qv::Image image;
-    if (!qv::ReadImageHeader(bytes, size, header) || !qv::DecodeImage(bytes, size, image))
-        return D3DXERR_INVALIDDATA;
+    // The whole file is decoded here so that a damaged one fails now; the texels are decoded
+    // again from a copy of the file when the texture first needs them.
+    {
+        qv::Image image;
+        if (!qv::ReadImageHeader(bytes, size, header) || !qv::DecodeImage(bytes, size, image))
+            return D3DXERR_INVALIDDATA;
+    }
 
-    const int w = IsFileSize(width) ? image.width : int(std::min<UINT>(width, qv::kMaxImageSide));
+    const int w = IsFileSize(width) ? header.width : int(std::min<UINT>(width, qv::kMaxImageSide));
     const int h =
-        IsFileSize(height) ? image.height : int(std::min<UINT>(height, qv::kMaxImageSide));
-    if (w != image.width || h != image.height)
-        image = Resample(image, w, h);
-    if (colorKey != 0)
-        qv::ApplyColorKey(image, colorKey);
+        IsFileSize(height) ? header.height : int(std::min<UINT>(height, qv::kMaxImageSide));
 
     const UINT full = FullChain(w, h);
     UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? full
@@ -171,24 +199,19 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
     const bool opaque = format == D3DFMT_X8R8G8B8;
     const D3DFORMAT texFormat = opaque ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
 
+    auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+    const SLevelRecipe recipe{w, h, colorKey, opaque};
+    auto write = [file, recipe](IDirect3DTexture9* tex)
+    {
+        qv::Image image;
+        if (qv::DecodeImage(file->data(), file->size(), image))
+            WriteLevels(tex, std::move(image), recipe);
+    };
     IDirect3DTexture9* tex = nullptr;
-    HRESULT hr =
-        device->CreateTexture(UINT(w), UINT(h), levels, usage, texFormat, pool, &tex, nullptr);
+    const HRESULT hr = qv::d3d9::CreateTextureOnDemand(device, UINT(w), UINT(h), levels, usage,
+                                                       texFormat, pool, write, &tex);
     if (FAILED(hr) || !tex)
         return FAILED(hr) ? hr : E_FAIL;
-    levels = tex->GetLevelCount();
-    qv::Image level = std::move(image);
-    for (UINT i = 0; i < levels; ++i)
-    {
-        if (i > 0)
-            level = HalfSize(level);
-        hr = FillLevel(tex, i, level, opaque);
-        if (FAILED(hr))
-        {
-            tex->Release();
-            return hr;
-        }
-    }
     FillInfo(header, srcInfo);
     *texture = tex;
     return D3D_OK;

@@ -1,4 +1,5 @@
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/ondemand.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/window.h"
 
@@ -267,6 +268,82 @@ TEST_F(NullDevice, TextureLevelsLockWithPitchAndRect)
               D3DERR_INVALIDCALL);
     EXPECT_EQ(one, nullptr);
     tex->Release();
+}
+
+TEST_F(NullDevice, TextureOnDemandIsWrittenOnceAtItsFirstLockOrDraw)
+{
+    // The writer marks texel (0, 0) of every level with its level number.
+    int writes = 0;
+    auto writer = [&writes](IDirect3DTexture9* t)
+    {
+        ++writes;
+        for (UINT level = 0; level < t->GetLevelCount(); ++level)
+        {
+            D3DLOCKED_RECT lr;
+            ASSERT_EQ(t->LockRect(level, &lr, nullptr, 0), D3D_OK);
+            *static_cast<uint32_t*>(lr.pBits) = 0xFF000000u + level;
+            t->UnlockRect(level);
+        }
+    };
+    auto texel = [](IDirect3DTexture9* t, UINT level)
+    {
+        D3DLOCKED_RECT lr;
+        EXPECT_EQ(t->LockRect(level, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const uint32_t v = *static_cast<const uint32_t*>(lr.pBits);
+        t->UnlockRect(level);
+        return v;
+    };
+    using qv::d3d9::CreateTextureOnDemand;
+    using qv::d3d9::TexelsPending;
+
+    // Written by its first lock, of any level; described without being written.
+    IDirect3DTexture9* locked = nullptr;
+    ASSERT_EQ(
+        CreateTextureOnDemand(dev, 8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, writer, &locked),
+        D3D_OK);
+    EXPECT_EQ(locked->GetLevelCount(), 4u);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(locked->GetLevelDesc(1, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 4u);
+    EXPECT_TRUE(TexelsPending(locked));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(texel(locked, 2), 0xFF000002u);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(TexelsPending(locked));
+    EXPECT_EQ(texel(locked, 0), 0xFF000000u);
+    EXPECT_EQ(writes, 1);
+
+    // Written by a draw that has it on a stage, not by being set.
+    IDirect3DTexture9* drawn = nullptr;
+    ASSERT_EQ(
+        CreateTextureOnDemand(dev, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, writer, &drawn),
+        D3D_OK);
+    dev->SetTexture(1, drawn);
+    EXPECT_TRUE(TexelsPending(drawn));
+    const float tri[9] = {};
+    dev->SetFVF(D3DFVF_XYZ);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, 12), D3D_OK);
+    EXPECT_FALSE(TexelsPending(drawn));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(texel(drawn, 0), 0xFF000000u);
+    dev->SetTexture(1, nullptr);
+
+    // Never needed: never written. Bad arguments fail as CreateTexture's do.
+    IDirect3DTexture9* unused = nullptr;
+    ASSERT_EQ(
+        CreateTextureOnDemand(dev, 16, 16, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, writer, &unused),
+        D3D_OK);
+    unused->Release();
+    IDirect3DTexture9* bad = locked;
+    EXPECT_EQ(
+        CreateTextureOnDemand(dev, 0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, writer, &bad),
+        D3DERR_INVALIDCALL);
+    EXPECT_EQ(bad, nullptr);
+    EXPECT_EQ(CreateTextureOnDemand(dev, 8, 8, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, writer, &bad),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(writes, 2);
+    locked->Release();
+    drawn->Release();
 }
 
 TEST_F(NullDevice, BufferLocksStayInsideTheBuffer)

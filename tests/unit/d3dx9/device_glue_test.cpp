@@ -1,5 +1,7 @@
+#include "platform/d3d9/ondemand.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
+#include "platform/d3dx9/image.h"
 #include "support/device.h"
 #include "xencode.h"
 
@@ -120,6 +122,74 @@ TEST_F(D3dx, TextureFailuresLeaveNoTexture)
     EXPECT_EQ(info.Width, 16u);
     EXPECT_EQ(info.Format, D3DFMT_L8);
     EXPECT_EQ(D3DXGetImageInfoFromFileA(FixturePath("absent.jpg").c_str(), &info), D3DERR_NOTFOUND);
+}
+
+TEST_F(D3dx, DamagedFilesFailAtTheirOwnCall)
+{
+    // The header reads but the texels do not: the call itself fails and makes no texture.
+    for (const char* file :
+         {"pattern.png", "pattern_interlaced.png", "baseline.jpg", "progressive.jpg"})
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(qv::ReadWholeFile(FixturePath(file).c_str(), bytes));
+        std::vector<uint8_t> flipped = bytes;
+        flipped[flipped.size() - 20] ^= 0x55;
+        std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 8);
+        for (const std::vector<uint8_t>* damaged : {&flipped, &cut})
+        {
+            SCOPED_TRACE(testing::Message() << file << (damaged == &cut ? " cut" : " flipped"));
+            qv::ImageHeader header;
+            ASSERT_TRUE(qv::ReadImageHeader(damaged->data(), damaged->size(), header));
+            IDirect3DTexture9* tex = reinterpret_cast<IDirect3DTexture9*>(this);
+            EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                          dev, damaged->data(), UINT(damaged->size()), D3DX_DEFAULT, D3DX_DEFAULT,
+                          D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                          D3DX_DEFAULT, 0xFF000000, nullptr, nullptr, &tex),
+                      D3DXERR_INVALIDDATA);
+            EXPECT_EQ(tex, nullptr);
+        }
+    }
+}
+
+TEST_F(D3dx, TexelsWaitForTheirFirstUseAndComeOutTheSameByDrawOrLock)
+{
+    // Two loads of one file: one drawn before it is read back, one only read back. Both hold the
+    // file's keyed texels in every level; until then neither has written any.
+    for (const char* file : {"pattern.png", "progressive.jpg"})
+    {
+        SCOPED_TRACE(file);
+        IDirect3DTexture9 *drawn = nullptr, *locked = nullptr;
+        ASSERT_EQ(LoadKeyed(file, 0xFF000000, &drawn), D3D_OK);
+        ASSERT_EQ(LoadKeyed(file, 0xFF000000, &locked), D3D_OK);
+        EXPECT_TRUE(qv::d3d9::TexelsPending(drawn));
+        EXPECT_TRUE(qv::d3d9::TexelsPending(locked));
+        dev->SetTexture(0, drawn);
+        const float tri[9] = {};
+        dev->SetFVF(D3DFVF_XYZ);
+        ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, 12), D3D_OK);
+        dev->SetTexture(0, nullptr);
+        EXPECT_FALSE(qv::d3d9::TexelsPending(drawn));
+        EXPECT_TRUE(qv::d3d9::TexelsPending(locked));
+
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(qv::ReadWholeFile(FixturePath(file).c_str(), bytes));
+        qv::Image image;
+        ASSERT_TRUE(qv::DecodeImage(bytes.data(), bytes.size(), image));
+        qv::ApplyColorKey(image, 0xFF000000);
+        ASSERT_EQ(drawn->GetLevelCount(), locked->GetLevelCount());
+        for (UINT level = 0; level < drawn->GetLevelCount(); ++level)
+        {
+            UINT w, h;
+            const auto fromDraw = Level(drawn, level, w, h);
+            EXPECT_EQ(fromDraw, Level(locked, level, w, h)) << "level " << level;
+            if (level == 0)
+            {
+                EXPECT_EQ(fromDraw, image.argb);
+            }
+        }
+        drawn->Release();
+        locked->Release();
+    }
 }
 
 namespace
