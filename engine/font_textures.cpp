@@ -1,8 +1,11 @@
 #include <cassert>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/gameapp.h"
 #include "engine/font.h"
+#include "platform/d3dx9/texture_prefetch.h"
 #include "platform/win32/win32.h"
 
 CFont::CFont()
@@ -98,6 +101,68 @@ bool Required(IDirect3DTexture9*& field, const char* file, const char* text, con
     return false;
 }
 
+std::string InSet(bool day, const char* name)
+{
+    return std::string(day ? "graphics\\textures\\day\\" : "graphics\\textures\\night\\") + name;
+}
+
+// Sky pictures 0..3 are "1.jpg".."4.jpg", 4..12 "bg_1.jpg".."bg_9.jpg".
+std::string SkyFile(int i)
+{
+    return i < 4 ? "graphics\\textures\\background\\" + std::to_string(i + 1) + ".jpg"
+                 : "graphics\\textures\\background\\bg_" + std::to_string(i - 3) + ".jpg";
+}
+
+std::string LevelPageFile(int set, int page)
+{
+    return "LevelPack_" + std::to_string(set + 1) + "\\levels\\levels_" + std::to_string(page + 1) +
+           ".jpg";
+}
+
+std::string PlaneFile(int i)
+{
+    return i == 0 ? std::string("graphics//textures//plane//plane.jpg")
+                  : "graphics//textures//plane//plane_" + std::to_string(i) + ".jpg";
+}
+
+// The files of the loads that follow the hour, in their order, for the loader to check ahead.
+std::vector<std::string> FilesAfterTheHour(bool day, bool english, const bool* present)
+{
+    std::vector<std::string> files;
+    for (const char* name : {"menu_sky.jpg", "back_field.jpg", "cloud.png", "cloud_1.png",
+                             "Quorvex2.png", "panel_back.png", "blade.png"})
+        files.push_back(InSet(day, name));
+    const char* a = day ? "" : "_1";
+    const char* b = day ? "_1" : "";
+    for (const char* name : {"panel", "LPanel"})
+    {
+        files.push_back(std::string("graphics\\textures\\") + name + a + ".png");
+        files.push_back(std::string("graphics\\textures\\") + name + b + ".png");
+    }
+    files.push_back("graphics\\textures\\battery_icon.png");
+    if (english)
+        files.push_back("graphics\\textures\\Vantor.png");
+    files.push_back("graphics\\textures\\energy.png");
+    files.push_back("graphics\\textures\\pointer.png");
+    for (int i = 0; i < FONT_SKIES; ++i)
+        files.push_back(SkyFile(i));
+    for (const char* name :
+         {"scrollbar.png", "scroll_pointer.png", "airplane.jpg", "cabin.jpg", "water.jpg", "pb.jpg",
+          "pad.jpg", "lock.png", "cursor.png", "shadow.png"})
+        files.push_back(std::string("graphics\\textures\\") + name);
+    for (int set = 0; set < FONT_LEVEL_SETS; ++set)
+        for (int page = 0; present[set] && page < FONT_LEVEL_PAGES; ++page)
+            files.push_back(LevelPageFile(set, page));
+    for (const char* name : {"base.jpg", "base_1.jpg", "radar.jpg"})
+        files.push_back(std::string("graphics\\textures\\") + name);
+    for (int i = 0; i < FONT_PLANES; ++i)
+        files.push_back(PlaneFile(i));
+    for (const char* name : {"ball.jpg", "ball_1.jpg", "sprite.png", "sprite_1.png", "sprite_2.png",
+                             "bt_1.jpg", "bt_2.jpg", "snail.png"})
+        files.push_back(std::string("graphics//textures//") + name);
+    return files;
+}
+
 // The loading screen between the stages, where the application provides one.
 template <typename App> void ShowProgress(App& app, CFont& font, int progress)
 {
@@ -115,6 +180,15 @@ template <typename App> void ShowProgress(App& app, CFont& font, int progress)
 
 bool CFont::LoadTextures(bool first)
 {
+    std::vector<std::string> early = {
+        "graphics\\textures\\load.png",           "graphics\\textures\\load_pb.png",
+        "graphics\\textures\\VandrakeStudio.png", "graphics\\textures\\Tandrel.png",
+        "graphics\\textures\\font.png",           "graphics\\textures\\load_sky.jpg"};
+    if (first)
+        early.insert(early.end(), {"fsdata\\splash1.jpg", "fsdata\\splash2.jpg"});
+    early.insert(early.end(), {"fsdata\\logo_a.png", "fsdata\\logo_na.png"});
+    qv::PrefetchTextureFiles(early);
+
     // 1. The sprite interface.
     if (FAILED(D3DXCreateSprite(g_app.device, &sprite)))
     {
@@ -156,12 +230,14 @@ bool CFont::LoadTextures(bool first)
     SYSTEMTIME now;
     GetLocalTime(&now);
     day = now.wHour >= 6 && now.wHour < 18;
-    const char* set = day ? "graphics\\textures\\day\\" : "graphics\\textures\\night\\";
-    char path[MAX_PATH];
+    const bool present[FONT_LEVEL_SETS] = {true, g_app.hasLevelSet2, g_app.hasLevelSet3,
+                                           g_app.hasLevelSet4};
+    qv::PrefetchTextureFiles(FilesAfterTheHour(day, g_app.english, present));
+    std::string path;
     auto inSet = [&](const char* name)
     {
-        snprintf(path, sizeof path, "%s%s", set, name);
-        return path;
+        path = InSet(day, name);
+        return path.c_str();
     };
 
     // 6. The day or night pictures; the blade is required.
@@ -194,18 +270,16 @@ bool CFont::LoadTextures(bool first)
                  "Font: Can't create texture from file");
     Optional(energy, "graphics\\textures\\energy.png", "Font: Can't create texture from file");
     Optional(pointer, "graphics\\textures\\pointer.png", "Font: Can't create pointer");
-    char file[MAX_PATH], text[128];
+    char text[128];
     for (int i = 0; i < 4; ++i)
     {
-        snprintf(file, sizeof file, "graphics\\textures\\background\\%d.jpg", i + 1);
         snprintf(text, sizeof text, "Font: Can't create background texture %d", i + 1);
-        Optional(skies[i], file, text);
+        Optional(skies[i], SkyFile(i).c_str(), text);
     }
     auto skyBg = [&](int n)
     {
-        snprintf(file, sizeof file, "graphics\\textures\\background\\bg_%d.jpg", n);
         snprintf(text, sizeof text, "Font: Can't create background texture bg_%d", n);
-        Optional(skies[3 + n], file, text);
+        Optional(skies[3 + n], SkyFile(3 + n).c_str(), text);
     };
     skyBg(1);
     skyBg(2);
@@ -227,17 +301,12 @@ bool CFont::LoadTextures(bool first)
     Optional(lock, "graphics\\textures\\lock.png", kPlain);
     Optional(cursor, "graphics\\textures\\cursor.png", kPlain);
     Optional(shadow, "graphics\\textures\\shadow.png", "Font: Can't create shadow");
-    const bool present[FONT_LEVEL_SETS] = {true, g_app.hasLevelSet2, g_app.hasLevelSet3,
-                                           g_app.hasLevelSet4};
     for (int s = 0; s < FONT_LEVEL_SETS; ++s)
     {
         if (!present[s])
             continue;
         for (int p = 0; p < FONT_LEVEL_PAGES; ++p)
-        {
-            snprintf(file, sizeof file, "LevelPack_%d\\levels\\levels_%d.jpg", s + 1, p + 1);
-            Optional(levelPages[s][p], file, kPlain);
-        }
+            Optional(levelPages[s][p], LevelPageFile(s, p).c_str(), kPlain);
     }
 
     // 11.
@@ -250,11 +319,7 @@ bool CFont::LoadTextures(bool first)
     Optional(radar, "graphics\\textures\\radar.jpg", "Font: Can't create base texture from file");
     for (int i = 0; i < FONT_PLANES; ++i)
     {
-        if (i == 0)
-            snprintf(file, sizeof file, "graphics//textures//plane//plane.jpg");
-        else
-            snprintf(file, sizeof file, "graphics//textures//plane//plane_%d.jpg", i);
-        planes[i] = LoadTexture(file);
+        planes[i] = LoadTexture(PlaneFile(i).c_str());
         if (!planes[i])
             MessageBoxA(g_app.mainWindow, "Could't create texture from file", "Quorvex 2", MB_OK);
     }

@@ -61,9 +61,10 @@ void PngError(png_structp png, png_const_charp message)
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// Reads the header into `header`; when `image` is given, decodes the texels too.
+// Reads the header into `header`; when `image` is given, decodes the texels too, into the image or,
+// with `oneRow`, every row into the same row of the image (to check the file only).
 bool PngDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* image,
-               std::string* error)
+               std::string* error, bool oneRow = false)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
     {
@@ -142,11 +143,12 @@ bool PngDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* ima
         png_error(png, "unexpected row layout");
 
     image->width = int(w);
-    image->height = int(h);
-    image->argb.assign(size_t(w) * h, 0);
+    image->height = oneRow ? 1 : int(h);
+    image->argb.assign(size_t(w) * image->height, 0);
     state.rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
-        state.rows[y] = reinterpret_cast<png_bytep>(image->argb.data() + size_t(y) * w);
+        state.rows[y] =
+            reinterpret_cast<png_bytep>(image->argb.data() + (oneRow ? 0 : size_t(y) * w));
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -183,7 +185,7 @@ void JpegEmit(j_common_ptr cinfo, int level)
 void JpegSilent(j_common_ptr) {}
 
 bool JpegDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* image,
-                std::string* error)
+                std::string* error, bool oneRow = false)
 {
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
     {
@@ -256,14 +258,14 @@ bool JpegDecode(const uint8_t* data, size_t size, ImageHeader* header, Image* im
         return false;
     }
     image->width = int(w);
-    image->height = int(h);
-    image->argb.assign(size_t(w) * h, 0);
+    image->height = oneRow ? 1 : int(h);
+    image->argb.assign(size_t(w) * image->height, 0);
     static_assert(std::endian::native == std::endian::little);
     if (grey)
         row.resize(w);
     while (cinfo.output_scanline < h)
     {
-        const unsigned y = cinfo.output_scanline;
+        const unsigned y = oneRow ? 0 : cinfo.output_scanline;
         uint32_t* out = image->argb.data() + size_t(y) * w;
         JSAMPROW rows[1] = {grey ? row.data() : reinterpret_cast<JSAMPROW>(out)};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
@@ -341,6 +343,20 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string* er
     default:
         image = Image{};
         SetError(error, "unknown image file type");
+        return false;
+    }
+}
+
+bool CheckImage(const uint8_t* data, size_t size)
+{
+    Image row;
+    switch (DetectImageKind(data, size))
+    {
+    case ImageKind::Png:
+        return PngDecode(data, size, nullptr, &row, nullptr, true);
+    case ImageKind::Jpeg:
+        return JpegDecode(data, size, nullptr, &row, nullptr, true);
+    default:
         return false;
     }
 }

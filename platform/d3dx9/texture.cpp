@@ -7,6 +7,7 @@
 #include "platform/d3d9/ondemand.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
+#include "platform/d3dx9/texture_prefetch.h"
 
 namespace
 {
@@ -169,24 +170,27 @@ HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR file, D3DXIMAGE_INFO* info)
     return D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), info);
 }
 
-HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
-    LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, UINT width, UINT height, UINT mipLevels,
-    DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-    D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette, LPDIRECT3DTEXTURE9* texture)
+namespace
 {
-    if (texture)
-        *texture = nullptr;
-    if (!device || !data || !texture)
-        return D3DERR_INVALIDCALL;
-    const auto* bytes = static_cast<const uint8_t*>(data);
+
+// The texture of a whole file in memory. `verdict` is what a check ahead found for these bytes
+// (1 decodes, 0 does not, -1 not known: decoded here).
+HRESULT CreateFromFile(LPDIRECT3DDEVICE9 device, std::shared_ptr<const std::vector<uint8_t>> file,
+                       int verdict, UINT width, UINT height, UINT mipLevels, DWORD usage,
+                       D3DFORMAT format, D3DPOOL pool, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                       LPDIRECT3DTEXTURE9* texture)
+{
+    const uint8_t* bytes = file->data();
+    const size_t size = file->size();
     qv::ImageHeader header;
-    // The whole file is decoded here so that a damaged one fails now; the texels are decoded
-    // again from a copy of the file when the texture first needs them.
-    {
-        qv::Image image;
-        if (!qv::ReadImageHeader(bytes, size, header) || !qv::DecodeImage(bytes, size, image))
-            return D3DXERR_INVALIDDATA;
-    }
+    if (!qv::ReadImageHeader(bytes, size, header))
+        return D3DXERR_INVALIDDATA;
+    // The whole file is decoded now (or was, ahead) so that a damaged one fails at this call;
+    // the texels are decoded again when the texture first needs them.
+    if (verdict < 0)
+        verdict = qv::CheckImage(bytes, size) ? 1 : 0;
+    if (verdict == 0)
+        return D3DXERR_INVALIDDATA;
 
     const int w = IsFileSize(width) ? header.width : int(std::min<UINT>(width, qv::kMaxImageSide));
     const int h =
@@ -199,7 +203,6 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
     const bool opaque = format == D3DFMT_X8R8G8B8;
     const D3DFORMAT texFormat = opaque ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
 
-    auto file = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
     const SLevelRecipe recipe{w, h, colorKey, opaque};
     auto write = [file, recipe](IDirect3DTexture9* tex)
     {
@@ -217,6 +220,23 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
     return D3D_OK;
 }
 
+} // namespace
+
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(
+    LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, UINT width, UINT height, UINT mipLevels,
+    DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+    D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette, LPDIRECT3DTEXTURE9* texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !data || !texture)
+        return D3DERR_INVALIDCALL;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return CreateFromFile(device, std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size),
+                          -1, width, height, mipLevels, usage, format, pool, colorKey, srcInfo,
+                          texture);
+}
+
 HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR file, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage,
                                             D3DFORMAT format, D3DPOOL pool, DWORD filter,
@@ -231,9 +251,10 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 device, LPCSTR fil
     std::vector<uint8_t> bytes;
     if (!qv::ReadWholeFile(file, bytes))
         return D3DERR_NOTFOUND;
-    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width,
-                                               height, mipLevels, usage, format, pool, filter,
-                                               mipFilter, colorKey, srcInfo, palette, texture);
+    const int verdict = qv::TakePrefetchedVerdict(file, bytes);
+    return CreateFromFile(device, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)),
+                          verdict, width, height, mipLevels, usage, format, pool, colorKey, srcInfo,
+                          texture);
 }
 
 HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 device, LPCSTR file,

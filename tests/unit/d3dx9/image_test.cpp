@@ -139,6 +139,37 @@ TEST(ImageDecode, RefusesCmykUnknownTruncatedAndCorruptFiles)
     EXPECT_FALSE(qv::DecodeImage(png.data(), png.size(), image));
 }
 
+TEST(ImageDecode, CheckAgreesWithDecodeOnWholeCutAndDamagedFiles)
+{
+    int failures = 0, cases = 0;
+    for (const char* file :
+         {"pattern.png", "pattern_interlaced.png", "palette_trns.png", "rgba16.png", "gamma10.png",
+          "grey4.png", "font_cut.png", "baseline.jpg", "progressive.jpg", "grey.jpg", "cmyk.jpg"})
+    {
+        const auto whole = Fixture(file);
+        std::vector<std::vector<uint8_t>> variants = {whole};
+        for (size_t cut = 8; cut < whole.size(); cut += whole.size() / 7 + 1)
+            variants.emplace_back(whole.begin(), whole.begin() + cut);
+        for (size_t at = 2; at < whole.size(); at += whole.size() / 11 + 1)
+        {
+            variants.push_back(whole);
+            variants.back()[at] ^= 0x5A;
+        }
+        for (const auto& bytes : variants)
+        {
+            qv::Image image;
+            const bool decodes = qv::DecodeImage(bytes.data(), bytes.size(), image);
+            EXPECT_EQ(qv::CheckImage(bytes.data(), bytes.size()), decodes)
+                << file << ", " << bytes.size() << " bytes";
+            failures += decodes ? 0 : 1;
+            ++cases;
+        }
+    }
+    // Most variants fail; some damaged ones beyond the whole files still decode.
+    EXPECT_GT(failures, cases / 2);
+    EXPECT_GT(cases - failures, 11);
+}
+
 TEST(ImageDecode, HeaderGivesSizeWithoutDecoding)
 {
     auto bytes = Fixture("progressive.jpg");

@@ -1,6 +1,9 @@
 #include "engine/font.h"
 #include "fixture.h"
+#include "platform/d3dx9/texture_prefetch.h"
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace
@@ -142,6 +145,46 @@ TEST_F(FontTextures, EveryFileThereLoadsEveryFieldSilently)
     ASSERT_TRUE(font.LoadTextures(false));
     EXPECT_EQ(font.splashPictures[0], nullptr);
     EXPECT_NE(font.menuSky, nullptr);
+}
+
+TEST_F(FontTextures, EveryLoadIsCheckedAheadAndDamagedFilesFailAtTheirOwnCall)
+{
+    PlaceAllBut({});
+    // Two files whose headers read but whose data are damaged.
+    for (const char* file : {"graphics/textures/night/cloud.png", "graphics/textures/pb.jpg"})
+    {
+        std::ifstream in(folder / file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        bytes[bytes.size() - 20] ^= 0x55;
+        std::ofstream(folder / file, std::ios::binary).write(bytes.data(), long(bytes.size()));
+    }
+    qv::test::TakePrefetchCounts();
+    qv::test::SetLocalHour(20);
+    ASSERT_TRUE(font.LoadTextures(false));
+    const std::vector<Box> want = {
+        {"Font: Can't create cloud", ""}, {"Font: Can't create texture from file", ""}, // pb.jpg
+    };
+    EXPECT_EQ(Boxes(), want);
+    EXPECT_EQ(font.cloud, nullptr);
+    EXPECT_EQ(font.pb, nullptr);
+    EXPECT_NE(font.water, nullptr);
+    EXPECT_NE(font.pad, nullptr);
+    qv::test::SPrefetchCounts counts = qv::test::TakePrefetchCounts();
+    EXPECT_EQ(counts.hinted, 93); // all but the splash pictures
+    EXPECT_EQ(counts.unhinted, 0);
+
+    // A rebuild by day, in Russian, without set 2: the hints follow.
+    font.ReleaseTextures();
+    g_app.english = false;
+    g_app.hasLevelSet2 = false;
+    qv::test::SetLocalHour(7);
+    ASSERT_TRUE(font.LoadTextures(false));
+    const std::vector<Box> pb = {{"Font: Can't create texture from file", ""}};
+    EXPECT_EQ(Boxes(), pb);
+    counts = qv::test::TakePrefetchCounts();
+    EXPECT_EQ(counts.hinted, 93 - 1 - 5);
+    EXPECT_EQ(counts.unhinted, 0);
 }
 
 TEST_F(FontTextures, MissingOptionalFilesShowTheirBoxesInOrder)
