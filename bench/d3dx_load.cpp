@@ -290,7 +290,8 @@ void BM_DecodeProgressiveJpeg1024(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeProgressiveJpeg1024)->Unit(benchmark::kMillisecond);
 
-// The whole texture path for a 1024x1024 JPEG: decode, colour key, full mip chain, upload.
+// The texture path for a 1024x1024 JPEG: the load checks the file; the first lock decodes it
+// again, keys it and builds the full mip chain (state.range(0) = 1) or not (0).
 void BM_TextureFromJpeg1024(benchmark::State& state)
 {
     const auto file = EncodeJpeg(Picture(1024), 1024, false);
@@ -302,10 +303,13 @@ void BM_TextureFromJpeg1024(benchmark::State& state)
                                             D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
                                             D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT,
                                             0xFF000000, nullptr, nullptr, &tex);
+        D3DLOCKED_RECT lr;
+        if (tex && state.range(0) && SUCCEEDED(tex->LockRect(0, &lr, nullptr, D3DLOCK_READONLY)))
+            tex->UnlockRect(0);
         SAFE_RELEASE(tex);
     }
 }
-BENCHMARK(BM_TextureFromJpeg1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureFromJpeg1024)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -58,35 +58,34 @@ qv::Image Resample(const qv::Image& src, int w, int h)
     return out;
 }
 
-// Next level down: each texel the mean of the (up to) 2x2 texels above it, rounded half up.
-// The four channels are summed at once, each in a 16-bit lane of a 64-bit word.
-qv::Image HalfSize(const qv::Image& src)
+// Next level down, from `src` (sw x sh texels) into `dst`: each texel the mean of the 2x2 texels
+// above it (of the one row or column a side of 1 has), rounded half up. The four channels are
+// summed at once, each in a 16-bit lane of a 64-bit word.
+void HalfLevel(const uint8_t* src, size_t srcPitch, int sw, int sh, uint8_t* dst, size_t dstPitch)
 {
-    qv::Image out;
-    out.width = src.width > 1 ? src.width / 2 : 1;
-    out.height = src.height > 1 ? src.height / 2 : 1;
-    out.argb.resize(size_t(out.width) * out.height);
+    const int dw = sw > 1 ? sw / 2 : 1, dh = sh > 1 ? sh / 2 : 1;
+    const int nextX = sw > 1 ? 1 : 0;
+    const size_t nextRow = sh > 1 ? srcPitch : 0;
     auto spread = [](uint32_t v)
     {
         const uint64_t w = v;
         return ((w | (w << 24)) & 0x00FF00FF00FF00FFull); // b,r at 0,32 / g,a at 16,48
     };
-    for (int y = 0; y < out.height; ++y)
+    for (int y = 0; y < dh; ++y)
     {
-        const int y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
-        const uint32_t* r0 = src.argb.data() + size_t(y0) * src.width;
-        const uint32_t* r1 = src.argb.data() + size_t(y1) * src.width;
-        uint32_t* dst = out.argb.data() + size_t(y) * out.width;
-        for (int x = 0; x < out.width; ++x)
+        const uint8_t* row = src + size_t(y) * (nextRow * 2);
+        const auto* r0 = reinterpret_cast<const uint32_t*>(row);
+        const auto* r1 = reinterpret_cast<const uint32_t*>(row + nextRow);
+        auto* out = reinterpret_cast<uint32_t*>(dst + size_t(y) * dstPitch);
+        for (int x = 0; x < dw; ++x)
         {
-            const int x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
+            const int x0 = x * 2, x1 = x0 + nextX;
             const uint64_t sum = spread(r0[x0]) + spread(r0[x1]) + spread(r1[x0]) + spread(r1[x1]) +
                                  0x0002000200020002ull;
             const uint64_t q = (sum >> 2) & 0x00FF00FF00FF00FFull;
-            dst[x] = uint32_t(q | (q >> 24));
+            out[x] = uint32_t(q | (q >> 24));
         }
     }
-    return out;
 }
 
 UINT FullChain(int w, int h)
@@ -101,26 +100,6 @@ UINT FullChain(int w, int h)
     return levels;
 }
 
-HRESULT FillLevel(IDirect3DTexture9* tex, UINT level, const qv::Image& img, bool opaque)
-{
-    D3DLOCKED_RECT lr;
-    HRESULT hr = tex->LockRect(level, &lr, nullptr, 0);
-    if (FAILED(hr))
-        return hr;
-    auto* dst = static_cast<uint8_t*>(lr.pBits);
-    for (int y = 0; y < img.height; ++y)
-    {
-        uint32_t* row = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(lr.Pitch));
-        const uint32_t* src = img.argb.data() + size_t(y) * img.width;
-        if (opaque)
-            for (int x = 0; x < img.width; ++x)
-                row[x] = src[x] | 0xFF000000u;
-        else
-            memcpy(row, src, size_t(img.width) * 4);
-    }
-    return tex->UnlockRect(level);
-}
-
 // How the decoded file becomes the texture's levels.
 struct SLevelRecipe
 {
@@ -129,22 +108,41 @@ struct SLevelRecipe
     bool opaque;
 };
 
-// Every level of the texture from the decoded file: resampled to level 0's size, keyed, each
-// level below the 2x2 mean of the one above.
+// Every level of the texture from the decoded file: resampled to level 0's size, keyed (a key of
+// 0 changes nothing), each level below the 2x2 mean of the one above. Colour channels average
+// apart from alpha, so an opaque texture's levels can come from level 0 made opaque.
 void WriteLevels(IDirect3DTexture9* tex, qv::Image image, const SLevelRecipe& r)
 {
     if (r.width != image.width || r.height != image.height)
         image = Resample(image, r.width, r.height);
-    if (r.colorKey != 0)
-        qv::ApplyColorKey(image, r.colorKey);
-    const UINT levels = tex->GetLevelCount();
-    for (UINT i = 0; i < levels; ++i)
+    D3DLOCKED_RECT above;
+    if (FAILED(tex->LockRect(0, &above, nullptr, 0)))
+        return;
+    const uint32_t key = r.colorKey, alpha = r.opaque ? 0xFF000000u : 0;
+    for (int y = 0; y < image.height; ++y)
     {
-        if (i > 0)
-            image = HalfSize(image);
-        if (FAILED(FillLevel(tex, i, image, r.opaque)))
-            return;
+        const uint32_t* src = image.argb.data() + size_t(y) * image.width;
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(above.pBits) +
+                                                size_t(y) * size_t(above.Pitch));
+        for (int x = 0; x < image.width; ++x) // no branch, so that it vectorises
+            row[x] = (src[x] == key ? 0 : src[x]) | alpha;
     }
+    image = qv::Image{};
+    int w = r.width, h = r.height;
+    UINT level = 0;
+    for (; level + 1 < tex->GetLevelCount(); ++level)
+    {
+        D3DLOCKED_RECT below;
+        if (FAILED(tex->LockRect(level + 1, &below, nullptr, 0)))
+            break;
+        HalfLevel(static_cast<const uint8_t*>(above.pBits), size_t(above.Pitch), w, h,
+                  static_cast<uint8_t*>(below.pBits), size_t(below.Pitch));
+        tex->UnlockRect(level);
+        above = below;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    tex->UnlockRect(level);
 }
 
 } // namespace
