@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/prefetch.h"
+#include "platform/d3dx9/xfile_prefetch.h"
 
 class CPtrList;
 

@@ -8,7 +8,7 @@
 
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/meshopt.h"
-#include "platform/d3dx9/prefetch.h"
+#include "platform/d3dx9/xfile_prefetch.h"
 #include "platform/d3dx9/xfile.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Loads that take a prefetched file return what reading the file then would have returned.
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/prefetch.h"
+#include "platform/d3dx9/xfile_prefetch.h"
 #include "support/device.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Reading and parsing .x files on worker threads ahead of their loads: while a prefetch is alive,
 // D3DXLoadMeshFromXA of one of its paths takes that file's parsed result (once) in place of
-// reading the file then. The loads themselves, their order and their results stay the same.
-// Relative paths are read against the current folder, which must not change meanwhile.
+// reading the file then, or reads it itself when no worker has begun it. The loads themselves,
+// their order and their results stay the same. Relative paths are read against the current folder,
+// which must not change meanwhile.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@ namespace qv
 {
 
 struct XMeshData;
+template <class TResult> class CReadAhead;
 
 class XFilePrefetch
 {
@@ -21,14 +23,15 @@ public:
     XFilePrefetch(const XFilePrefetch&) = delete;
     XFilePrefetch& operator=(const XFilePrefetch&) = delete;
 
-    struct State;
+    struct SParsed;
 
 private:
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<CReadAhead<SParsed>> m_files;
 };
 
 // The parsed result of the first untaken prefetched file with this path: false when there is
-// none, or when the file could not be read or is empty (the caller reads it itself then).
+// none, when no worker has begun it, or when the file could not be read or is empty (the caller
+// reads it itself then).
 // `parsed` tells whether the file parsed; `data` holds the mesh when it did.
 bool TakePrefetchedXFile(const char* path, bool& parsed, XMeshData& data);
 
