@@ -7,11 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qv::Image image;
     if (qv::DecodePng(data, size, image))
-    {
         if (image.argb.size() != size_t(image.width) * size_t(image.height))
             abort();
-        qv::ApplyColorKey(image, 0xFF000000);
-    }
     qv::ImageHeader header;
     qv::ReadImageHeader(data, size, header);
     return 0;

@@ -361,10 +361,4 @@ bool CheckImage(const uint8_t* data, size_t size)
     }
 }
 
-void ApplyColorKey(Image& image, uint32_t key)
-{
-    for (uint32_t& texel : image.argb) // no branch, so that it vectorises
-        texel = texel == key ? 0 : texel;
-}
-
 } // namespace qv

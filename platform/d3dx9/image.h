@@ -54,7 +54,4 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string* er
 // Whether DecodeImage succeeds on the file, found by the same decoding into a single row.
 bool CheckImage(const uint8_t* data, size_t size);
 
-// Texels exactly equal to the key (alpha included) become transparent black.
-void ApplyColorKey(Image& image, uint32_t key);
-
 } // namespace qv

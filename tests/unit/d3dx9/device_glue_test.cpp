@@ -175,7 +175,8 @@ TEST_F(D3dx, TexelsWaitForTheirFirstUseAndComeOutTheSameByDrawOrLock)
         ASSERT_TRUE(qv::ReadWholeFile(FixturePath(file).c_str(), bytes));
         qv::Image image;
         ASSERT_TRUE(qv::DecodeImage(bytes.data(), bytes.size(), image));
-        qv::ApplyColorKey(image, 0xFF000000);
+        for (uint32_t& texel : image.argb) // the key, by hand
+            texel = texel == 0xFF000000 ? 0 : texel;
         ASSERT_EQ(drawn->GetLevelCount(), locked->GetLevelCount());
         for (UINT level = 0; level < drawn->GetLevelCount(); ++level)
         {

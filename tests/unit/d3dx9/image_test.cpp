@@ -185,16 +185,3 @@ TEST(ImageDecode, HeaderGivesSizeWithoutDecoding)
     EXPECT_TRUE(header.palette);
     EXPECT_TRUE(header.hasAlpha);
 }
-
-TEST(ColorKey, OnlyExactMatchesIncludingAlphaBecomeTransparentBlack)
-{
-    qv::Image image;
-    image.width = 6;
-    image.height = 1;
-    image.argb = {0xFF000000, 0x00000000, 0xFE000000, 0xFF000001, 0xFF111111, 0xFF000000};
-    qv::ApplyColorKey(image, 0xFF000000);
-    EXPECT_EQ(image.argb, (std::vector<uint32_t>{0, 0, 0xFE000000, 0xFF000001, 0xFF111111, 0}));
-    qv::ApplyColorKey(image, 0xFF111111);
-    EXPECT_EQ(image.argb[4], 0u);
-    EXPECT_EQ(image.argb[3], 0xFF000001u);
-}
