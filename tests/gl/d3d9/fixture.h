@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
@@ -97,22 +98,8 @@ public:
 
     void SetUp() override
     {
-        qv::test::UseNullDevice(false);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferWidth = kSize;
-        pp.BackBufferHeight = kSize;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
+        pp = qvtest::WindowedParams(kSize, kSize, true);
+        ASSERT_EQ(qvtest::CreateDevice(false, &d3d, &dev, pp), D3D_OK);
     }
 
     void TearDown() override
