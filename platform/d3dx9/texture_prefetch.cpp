@@ -1,6 +1,5 @@
 #include "platform/d3dx9/texture_prefetch.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -23,27 +22,10 @@ struct SCheck
     std::vector<uint8_t> bytes;
 };
 
-bool ReadAbsolute(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    bool ok = fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? ftell(f) : -1;
-    ok = ok && size >= 0 && size <= kMaxLoaderFile && fseek(f, 0, SEEK_SET) == 0;
-    if (ok)
-    {
-        bytes.resize(size_t(size));
-        ok = size == 0 || fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    fclose(f);
-    return ok;
-}
-
 SCheck Check(const std::string& path)
 {
     SCheck c;
-    c.read = ReadAbsolute(path, c.bytes);
+    c.read = ReadWholeFile(path.c_str(), c.bytes);
     c.decodes = c.read && CheckImage(c.bytes.data(), c.bytes.size());
     return c;
 }
