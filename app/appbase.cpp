@@ -65,45 +65,6 @@ int CentredOrigin(UINT desktopSize, UINT size)
 CAppBase::CAppBase()
 {
     g_currentApp = this;
-    deviceLost = false;
-    settingsLoaded = false;
-    active = false;
-    title = "";
-    windowStyle = 0;
-    createWidth = 1024;
-    createHeight = 768;
-    std::memset(&backBufferDesc, 0, sizeof(backBufferDesc));
-    mainWindow = nullptr;
-    d3d = nullptr;
-    device = nullptr;
-    use32Bit = false;
-    has32Bit = true;
-    appliedHas32Bit = true;
-    modeIndex = 0;
-    appliedModeIndex = 0;
-    windowed = false;
-    appliedWindowed = false;
-    std::memset(modeNumbers, 0, sizeof(modeNumbers));
-    modeCount = modeCount16 = modeCount32 = 0;
-    std::memset(&desktopMode, 0, sizeof(desktopMode));
-    std::memset(&displayMode, 0, sizeof(displayMode));
-    std::memset(modeNames, 0, sizeof(modeNames));
-    backBufferFormat = D3DFMT_R5G6B5;
-    widthCorrection = heightCorrection = 0;
-    quitRequest = false;
-    prevTime = curTime = 0.0;
-    frameTime = 0.0f;
-    mutex = nullptr;
-    std::memset(&presentParams, 0, sizeof(presentParams));
-    minColorBits = 5;
-    minWidth = 640;
-    minHeight = 480;
-    introTimer = 0.0f;
-    introStarted = false;
-    introBrightness = 255.0f;
-    fpsFrames = 0;
-    fpsLastTime = -1.0;
-    fps = 0.0f;
 }
 
 CAppBase::~CAppBase() = default;

@@ -2,14 +2,11 @@
 // message loop and the frame clock. CGameApp derives from it.
 #pragma once
 
+#include "engine/appstate.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/win32.h"
 
 #include <functional>
-
-static constexpr int MAX_DISPLAY_MODES = 255;
-static constexpr int MODE_NAME_COUNT = 300;
-static constexpr int MODE_NAME_LENGTH = 100;
 
 // Bits per colour channel of a back-buffer or display format; 0 for any other format.
 unsigned ColorBitsOfFormat(D3DFORMAT format);
@@ -32,7 +29,7 @@ struct SAdapterModes
 
 struct ID3DXSprite;
 
-class CAppBase
+class CAppBase : public CAppState
 {
 public:
     CAppBase();
@@ -72,46 +69,26 @@ public:
     // Window position of a windowed mode on the recorded desktop (each 0 when it does not fit).
     POINT WindowOriginOnDesktop() const;
 
-    bool deviceLost;
-    bool settingsLoaded;
-    bool active;
-    const char* title;
-    DWORD windowStyle;
-    UINT createWidth, createHeight;
-    D3DSURFACE_DESC backBufferDesc;
-    HWND mainWindow;
-    IDirect3D9* d3d;
-    IDirect3DDevice9* device;
-    bool use32Bit;
-    bool has32Bit;
-    bool appliedHas32Bit;
-    int modeIndex;
-    int appliedModeIndex;
-    bool windowed;
-    bool appliedWindowed;
-    UINT modeNumbers[MAX_DISPLAY_MODES];
-    int modeCount, modeCount16, modeCount32;
-    D3DDISPLAYMODE desktopMode;
-    D3DDISPLAYMODE displayMode;
-    char modeNames[MODE_NAME_COUNT][MODE_NAME_LENGTH];
-    D3DFORMAT backBufferFormat;
-    UINT widthCorrection, heightCorrection;
-    bool quitRequest;
+    bool settingsLoaded = false;
+    const char* title = "";
+    DWORD windowStyle = 0;
+    UINT createWidth = 1024, createHeight = 768;
+    D3DFORMAT backBufferFormat = D3DFMT_R5G6B5;
     // Seconds of the timer's absolute clock; double so that a long-running clock keeps
     // millisecond steps.
-    double prevTime, curTime;
-    float frameTime;
-    HANDLE mutex;
-    D3DPRESENT_PARAMETERS presentParams;
-    UINT minColorBits, minWidth, minHeight;
-    float introTimer;
-    bool introStarted;
-    float introBrightness; // of the fading loading screen, 255 at start
+    double prevTime = 0.0, curTime = 0.0;
+    float frameTime = 0.0f;
+    HANDLE mutex = nullptr;
+    D3DPRESENT_PARAMETERS presentParams = {};
+    UINT minColorBits = 5, minWidth = 640, minHeight = 480;
+    float introTimer = 0.0f;
+    bool introStarted = false;
+    float introBrightness = 255.0f; // of the fading loading screen, 255 at start
 
     // UpdateFps state.
-    int fpsFrames;
-    double fpsLastTime;
-    float fps;
+    int fpsFrames = 0;
+    double fpsLastTime = -1.0;
+    float fps = 0.0f;
 
 protected:
     // The game state the loop smooths frame times for (0: none).

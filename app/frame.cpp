@@ -6,37 +6,22 @@
 #include "app/gameapp.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "platform/dinput/dinput.h"
 
 #include <cstdio>
 
-float g_pauseCamera[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-float g_zoomDistance = ZOOM_START;
 int g_pausedState = GAME_STATE_PLAY;
 
 namespace
 {
 
-float ClampZoom(float z)
-{
-    if (z <= ZOOM_FARTHEST)
-        return ZOOM_FARTHEST;
-    if (z >= ZOOM_NEAREST)
-        return ZOOM_NEAREST;
-    return z;
-}
-
-bool FlyInRunning()
-{
-    return g_game.introCamera != INTRO_NONE;
-}
-
 void PlayStep(float step)
 {
     SFrameCalls& c = g_frameCalls;
-    g_app.frameTime = step;
+    g_gameApp.frameTime = step;
     c.updateBlockField(step);
     c.updateMachine(step);
     c.updateGame(step);
@@ -75,18 +60,10 @@ void PauseKeys()
 void ZoomKeys()
 {
     SFrameCalls& c = g_frameCalls;
-    if (c.keyPressed(DIK_MINUS) && !FlyInRunning())
-    {
-        g_zoomDistance -= 25.0f;
-        if (g_zoomDistance <= ZOOM_FARTHEST)
-            g_zoomDistance = ZOOM_FARTHEST;
-    }
-    if (c.keyPressed(DIK_EQUALS) && !FlyInRunning())
-    {
-        g_zoomDistance += 25.0f;
-        if (g_zoomDistance >= ZOOM_NEAREST)
-            g_zoomDistance = ZOOM_NEAREST;
-    }
+    if (c.keyPressed(DIK_MINUS))
+        Zoom(-ZOOM_KEY_STEP);
+    if (c.keyPressed(DIK_EQUALS))
+        Zoom(ZOOM_KEY_STEP);
 }
 
 void SceneKeys()
@@ -144,10 +121,7 @@ void DrawPlay(IDirect3DDevice9* device)
 
 void PauseGame(bool menuToRoot)
 {
-    g_pauseCamera[0] = g_sceneYaw;
-    g_pauseCamera[1] = g_scenePitch;
-    g_pauseCamera[2] = g_sceneRoll;
-    g_pauseCamera[3] = g_cameraDistance;
+    SavePauseCamera();
     g_pausedState = g_app.gameState;
     g_app.gameState = GAME_STATE_PAUSE;
     g_frameCalls.setMouseExclusive(false);
@@ -156,10 +130,7 @@ void PauseGame(bool menuToRoot)
 
 void ResumeGame()
 {
-    g_sceneYaw = g_pauseCamera[0];
-    g_scenePitch = g_pauseCamera[1];
-    g_sceneRoll = g_pauseCamera[2];
-    g_cameraDistance = g_pauseCamera[3];
+    RestorePauseCamera();
     g_app.gameState = g_pausedState == GAME_STATE_EDITOR ? GAME_STATE_EDITOR : GAME_STATE_PLAY;
     g_frameCalls.setMouseExclusive(true);
 }
@@ -180,19 +151,6 @@ void ForEachPlayStep(float frameTime, void (*step)(float dt))
             break;
         remaining -= PLAY_STEP;
     }
-}
-
-void EaseCameraToZoom(float frameTime)
-{
-    if (FlyInRunning())
-        return;
-    const float move = 100.0f * frameTime;
-    if (g_cameraDistance < g_zoomDistance)
-        g_cameraDistance =
-            g_cameraDistance + move > g_zoomDistance ? g_zoomDistance : g_cameraDistance + move;
-    else if (g_cameraDistance > g_zoomDistance)
-        g_cameraDistance =
-            g_cameraDistance - move < g_zoomDistance ? g_zoomDistance : g_cameraDistance - move;
 }
 
 HRESULT CGameApp::Frame()
@@ -291,7 +249,7 @@ HRESULT CGameApp::Frame()
         {
             if (!FlyInRunning() && g_input.wheel != 0.0f)
             {
-                g_zoomDistance = ClampZoom(g_zoomDistance + g_input.wheel * 0.1f);
+                Zoom(g_input.wheel * ZOOM_WHEEL_FACTOR);
                 g_input.wheel = 0.0f;
             }
         }

@@ -11,9 +11,11 @@
 #include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "game/sky.h"
 #include "menu/menu.h"
 
 SFrameCalls g_frameCalls;
@@ -59,7 +61,7 @@ void ResetFrameCalls()
     c.startMusic = [] { g_sound.Play(g_sound.musicIndex, true, true); };
     c.toggleMusicOrder = [] { g_sound.ToggleMusicOrder(); };
     // Until the full recovery exists, a device that came back from a loss is reset in place.
-    c.resetDevice = [] { g_app.ResetDevice(); };
+    c.resetDevice = [] { g_gameApp.ResetDevice(); };
     c.rebuildDevice = Nothing;
 
     c.updateMouseLook = UpdateMouseLook;
@@ -127,7 +129,7 @@ void ResetFrameCalls()
     c.drawMixers = Nothing;
     c.renderBase = [] { g_field.RenderBase(); };
     c.renderLaserTowers = Nothing;
-    c.renderBalls = [] { g_balls.Render(g_app.frameTime); };
+    c.renderBalls = [] { g_balls.Render(g_gameApp.frameTime); };
     c.renderSplinters = Nothing;
     c.renderBlocks = Nothing;
     c.renderMachine = [] { g_machine.Render(Device()); };
@@ -140,7 +142,7 @@ void ResetFrameCalls()
     c.renderMachineEffects = [] { g_machine.effects.Render(Device()); };
     c.renderLasers = Nothing;
     c.renderExplosions = [] { g_explosions.Render(Device()); };
-    c.drawHud = [] { DrawHud(g_app.frameTime); };
+    c.drawHud = [] { DrawHud(g_gameApp.frameTime); };
 
     c.editorFrame = NothingFor;
 

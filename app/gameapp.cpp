@@ -2,33 +2,15 @@
 
 #include "app/frame.h"
 #include "engine/input.h"
-#include "engine/settings.h"
 #include "engine/sound.h"
+#include "game/settings.h"
 #include "platform/dxut/dxut.h"
 
 #include <cstring>
 
 CGameApp::CGameApp()
 {
-    mutex = nullptr;
     title = "Quorvex 2";
-    quitRequest = false;
-    gameState = GAME_STATE_CONSTRUCTED;
-    menuBackAlpha = 240.0f;
-    introTimer = 0.0f;
-    active = false;
-    english = true;
-    std::memset(appDataPath, 0, sizeof(appDataPath));
-    std::memset(players, 0, sizeof(players));
-    currentPlayer = -1;
-    lastPlayer = -1;
-    rememberedPlayer = -1;
-    levelSet = 0;
-    hasLevelSet2 = hasLevelSet3 = hasLevelSet4 = false;
-    editorEnabled = 0;
-    backdropScaleX = backdropScaleY = 1.0f;
-    uiScaleX = uiScaleY = 1.0f;
-    std::memset(levelSetFolders, 0, sizeof(levelSetFolders));
 }
 
 // Everything was released by Cleanup at WM_DESTROY.

@@ -41,5 +41,6 @@ CMixers g_helpMixers;
 CBonuses g_bonuses;
 CBonuses g_helpBonuses;
 CExplosions g_explosions;
-CGameApp g_app;
+CGameApp g_gameApp;
+CAppState& g_app = g_gameApp;
 CFont g_font;

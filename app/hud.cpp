@@ -1,11 +1,11 @@
 #include "app/hud.h"
 
-#include "app/frame.h"
 #include "app/gameapp.h"
 #include "engine/animation.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/balls.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
 

@@ -6,17 +6,17 @@
 // True once the intro has ended.
 bool RunIntro(float dt)
 {
-    if (!g_app.introStarted)
+    if (!g_gameApp.introStarted)
     {
-        g_app.introStarted = true;
-        g_app.introTimer = 0.0f;
+        g_gameApp.introStarted = true;
+        g_gameApp.introTimer = 0.0f;
         dt = 0.0f;
     }
-    g_app.introTimer += dt;
-    if (g_app.introTimer > 0.75f)
+    g_gameApp.introTimer += dt;
+    if (g_gameApp.introTimer > 0.75f)
         return true;
 
-    float& brightness = g_app.introBrightness;
+    float& brightness = g_gameApp.introBrightness;
     if (brightness > 0.0f)
     {
         brightness -= 500.0f * dt;

@@ -53,7 +53,7 @@ bool IsLevelSetFolderInside(const char* folder)
     }
 }
 
-void ReadLevelSets(CGameApp& app, const char* startDir)
+void ReadLevelSets(CAppState& app, const char* startDir)
 {
     static const char* const keys[LEVEL_SET_COUNT] = {
         "main_levels_directory", "main_levels_directory_1", "main_levels_directory_2",

@@ -61,9 +61,9 @@ void ResetLoadCalls()
     c.addHelpMixer = [](int, float, float, float) {};
     c.showProgress = [](int progress)
     {
-        g_app.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground, g_font.loadingProgressBar,
-                                g_font.loadingSky, g_font.developerLogo, g_font.publisherLogo,
-                                progress, 255);
+        g_gameApp.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground,
+                                    g_font.loadingProgressBar, g_font.loadingSky,
+                                    g_font.developerLogo, g_font.publisherLogo, progress, 255);
     };
 }
 

@@ -12,7 +12,7 @@ bool IsLevelSetFolderInside(const char* folder);
 
 // The "general" keys of "<startDir>\data\levels.ini" into the app and the current game, then the
 // presence test of sets 2 to 4 below startDir. The current folder is startDir afterwards.
-void ReadLevelSets(CGameApp& app, const char* startDir);
+void ReadLevelSets(CAppState& app, const char* startDir);
 
 // The language key of "<startDir>\data\levels.ini": true for English.
 bool ReadLanguage(const char* startDir);

@@ -94,8 +94,9 @@ void CFont::ShowSplashScreens(float scaleX, float scaleY, const D3DXIMAGE_INFO& 
             }
             else
             {
-                g_app.DrawLoadingScreen(sprite, loadingBackground, loadingProgressBar, loadingSky,
-                                        developerLogo, publisherLogo, 0, brightness);
+                g_gameApp.DrawLoadingScreen(sprite, loadingBackground, loadingProgressBar,
+                                            loadingSky, developerLogo, publisherLogo, 0,
+                                            brightness);
             }
             sprite->End();
         }

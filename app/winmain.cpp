@@ -3,7 +3,7 @@
 #include "app/winmain.h"
 
 #include "app/gameapp.h"
-#include "engine/settings.h"
+#include "game/settings.h"
 #include "menu/menu.h"
 
 #include <cstdio>
@@ -69,8 +69,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     // A second instance starts nothing and leaves the first alone. The mutex goes with the
     // process.
-    g_app.mutex = CreateMutexA(nullptr, TRUE, "Quorvex 2");
-    if (GetLastError() == ERROR_ALREADY_EXISTS || !g_app.mutex)
+    g_gameApp.mutex = CreateMutexA(nullptr, TRUE, "Quorvex 2");
+    if (GetLastError() == ERROR_ALREADY_EXISTS || !g_gameApp.mutex)
         return 0;
 
     g_menu = new (std::nothrow) CMenu;
@@ -78,10 +78,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     bool loaded = true;
     if (!LoadSettings("config.cf4") && !LoadOldSettings("config.cfg"))
         loaded = false;
-    g_app.settingsLoaded = loaded;
+    g_gameApp.settingsLoaded = loaded;
 
-    if (FAILED(g_app.CreateMainWindow(instance, loaded)))
+    if (FAILED(g_gameApp.CreateMainWindow(instance, loaded)))
         return 0;
-    g_app.LoadAll();
-    return g_app.Run();
+    g_gameApp.LoadAll();
+    return g_gameApp.Run();
 }

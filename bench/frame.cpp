@@ -51,7 +51,7 @@ bool OpenWindow()
     std::filesystem::current_path(QV_GAME_DIR);
     qv::test::RecordMessageBoxes(true);
     g_app.windowed = true;
-    return SUCCEEDED(g_app.CreateMainWindow(nullptr, false));
+    return SUCCEEDED(g_gameApp.CreateMainWindow(nullptr, false));
 }
 
 double EmptyFrame()
@@ -76,7 +76,7 @@ void LoadAllTimingTextures(benchmark::State& state)
         load();
         textures = Since(t);
     };
-    g_app.LoadAll();
+    g_gameApp.LoadAll();
     state.counters["textures_s"] = textures;
     g_loadCalls.loadTextures = load;
 }
@@ -88,9 +88,9 @@ void RunToMenu()
     while (g_app.gameState != GAME_STATE_MENU)
     {
         const double now = DXUTTimer(TIMER_GETABSOLUTETIME);
-        g_app.frameTime = float(now - previous);
+        g_gameApp.frameTime = float(now - previous);
         previous = now;
-        g_app.Frame();
+        g_gameApp.Frame();
     }
 }
 
@@ -159,7 +159,7 @@ void BM_LoadAllSteps(benchmark::State& state)
         timed(c.loadBlockMeshes, "blocks_ms");
         timed(c.initSound, "sound_ms");
         const Clock::time_point t = Clock::now();
-        g_app.LoadAll();
+        g_gameApp.LoadAll();
         state.counters["loadall_ms"] = Since(t) * 1000;
         ResetLoadCalls();
     }
@@ -177,13 +177,13 @@ void BM_PlayFrame(benchmark::State& state)
             state.SkipWithError("no window");
             return;
         }
-        g_app.LoadAll();
+        g_gameApp.LoadAll();
         std::vector<double> empty;
         for (int i = 0; i < 300; ++i)
             empty.push_back(EmptyFrame());
 
         g_app.gameState = GAME_STATE_MENU;
-        g_app.introStarted = true;
+        g_gameApp.introStarted = true;
         g_game.level = 0;
         StartLevel();
         g_app.gameState = GAME_STATE_PLAY;
@@ -193,9 +193,9 @@ void BM_PlayFrame(benchmark::State& state)
             g_machine.shieldTime = 100.0f;
             g_input.keys[KEY_RIGHT] = (i / 60) % 2 ? 0 : 0x80;
             g_input.keys[KEY_LEFT] = (i / 60) % 2 ? 0x80 : 0;
-            g_app.frameTime = 1.0f / 60;
+            g_gameApp.frameTime = 1.0f / 60;
             const Clock::time_point t = Clock::now();
-            g_app.Frame();
+            g_gameApp.Frame();
             if (i >= 300) // after the fly-in
                 play.push_back(Since(t));
         }

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 
 // Cells of "font.png": character, x, y, width, height.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "platform/d3dx9/texture_prefetch.h"
 #include "platform/win32/win32.h"

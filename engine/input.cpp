@@ -1,6 +1,6 @@
 #include "engine/input.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/win32.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/ptrlist.h"
 #include "platform/dxut/dxut.h"
 

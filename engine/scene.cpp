@@ -1,8 +1,6 @@
 #include "engine/scene.h"
 
-#include "app/gameapp.h"
-#include "game/game.h"
-#include "game/machine.h"
+#include "engine/appstate.h"
 
 #include <cstring>
 
@@ -74,15 +72,6 @@ void BuildCamera(float distance, bool play, bool shaking, float shakeValue, UINT
                                5000.0f);
 }
 
-void SetupCamera()
-{
-    BuildCamera(g_cameraDistance, g_app.gameState == GAME_STATE_PLAY, g_machine.Shaking(),
-                g_machine.shakeValue, g_app.backBufferDesc.Width, g_app.backBufferDesc.Height,
-                &g_viewMatrix, &g_projectionMatrix);
-    g_app.device->SetTransform(D3DTS_VIEW, &g_viewMatrix);
-    g_app.device->SetTransform(D3DTS_PROJECTION, &g_projectionMatrix);
-}
-
 void TurnScene(int gameState, float dx, float dy)
 {
     if (dx != 0.0f)
@@ -104,31 +93,4 @@ void TurnScene(int gameState, float dx, float dy)
 D3DXMATRIX* SceneRotation(D3DXMATRIX* out)
 {
     return D3DXMatrixRotationYawPitchRoll(out, g_sceneYaw, g_scenePitch, g_sceneRoll);
-}
-
-void CGame::StartIntroCamera(int type)
-{
-    const float l = levelCameraDistance;
-    switch (type)
-    {
-    case INTRO_PATH_1:
-        g_sceneYaw = 0.0f;
-        g_scenePitch = 2.5132742f; // 0.8 pi
-        g_cameraDistance = -l - 200.0f;
-        break;
-    case INTRO_PATH_2:
-        g_sceneYaw = -D3DX_PI;
-        g_scenePitch = 1.7951958f; // 4 pi / 7
-        g_cameraDistance = -l - 325.0f;
-        break;
-    case INTRO_PATH_3:
-        g_sceneYaw = D3DX_PI;
-        g_scenePitch = D3DX_PI;
-        g_cameraDistance = -l - 50.0f;
-        break;
-    default:
-        return;
-    }
-    g_sceneRoll = 0.0f;
-    introCamera = type;
 }

@@ -1,5 +1,5 @@
-// The scene: the rotation every world matrix ends with, the camera, the light, mouse look, the
-// sky and the shadow blobs.
+// The scene: the rotation every world matrix ends with, the camera's distance and matrices and
+// the light.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
@@ -12,12 +12,8 @@ extern D3DXMATRIX g_viewMatrix, g_projectionMatrix; // of the last SetupCamera
 
 void InitSceneLight();
 void SetupSceneLight();
-void SetupCamera();
-// Right-button drag turns the scene (input read here, the turn in TurnScene).
-void UpdateMouseLook();
 // The turn of mouse look by a raw mouse movement, within the limits of the game state.
 void TurnScene(int gameState, float dx, float dy);
-void DrawSky(IDirect3DDevice9* device);
 
 // Yaw, pitch and roll of the scene as one matrix.
 D3DXMATRIX* SceneRotation(D3DXMATRIX* out);

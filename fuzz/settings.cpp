@@ -1,7 +1,7 @@
 // Settings reader on arbitrary bytes: the first byte picks the format, the rest is the file.
 // Every value read back is within its range and every name ends within its 20 bytes; the
 // encoded file reads back to the same settings.
-#include "engine/settings.h"
+#include "game/settings.h"
 
 #include <cstdint>
 #include <cstdlib>

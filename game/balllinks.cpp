@@ -1,6 +1,6 @@
 #include "game/balllinks.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/game.h"

@@ -1,6 +1,6 @@
 #include "game/blocklinks.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/sound.h"
 #include "game/field.h"
 #include "game/game.h"

@@ -1,5 +1,5 @@
 // The base plane under the blocks.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/field.h"

@@ -2,11 +2,11 @@
 // completing a level and the two menu actions that go on with a game.
 #include "game/game.h"
 
-#include "app/frame.h"
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "game/blockfield.h"
+#include "game/camera.h"
 #include "game/gamelinks.h"
 #include "game/levelfile.h"
 #include "game/machine.h"

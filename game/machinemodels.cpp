@@ -1,5 +1,5 @@
 // The machine's model set in load order, and its colour materials.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/material.h"
 #include "game/machine.h"
 

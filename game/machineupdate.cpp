@@ -1,7 +1,7 @@
 // The bat's play step: controls, weapons, super weapon, bonus catch and animations; its width
 // steps and the resets of the level flow.
-#include "app/gameapp.h"
 #include "engine/animation.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/scene.h"

@@ -1,6 +1,6 @@
 #include "menu/menu.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The actions of the root screen and of the screens that lead into play or out of the program.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/input.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"

@@ -1,5 +1,5 @@
 // Drawing of the current screen and the cursor's hover pulse.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "menu/menu.h"
 

@@ -1,5 +1,5 @@
 // The mouse over the current screen (with slider dragging), keyboard focus and activation.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/sound.h"

@@ -1,10 +1,10 @@
 #include "menu/menulinks.h"
 
 #include "app/frame.h"
-#include "engine/settings.h"
 #include "engine/sound.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "game/settings.h"
 
 SMenuLinks g_menuLinks;
 

@@ -1,5 +1,5 @@
 // The menu file and the tree of screens built from it.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/sound.h"
 #include "menu/menu.h"

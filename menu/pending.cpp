@@ -1,6 +1,6 @@
 // Callbacks of the players screens, level pages, options, high scores and the editor: they do
 // nothing until those screens are built.
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 

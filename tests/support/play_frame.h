@@ -9,6 +9,7 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_EQ(chdir(QV_GAME_DIR), 0);
 
         g_app.windowed = true;
-        ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
         ASSERT_TRUE(g_font.LoadTextures(false));
         InitSceneLight();
         ASSERT_TRUE(g_machine.LoadModels());
@@ -56,7 +57,7 @@ protected:
         g_input.mouseState = {};
         g_app.gameState = GAME_STATE_PLAY;
         g_app.active = true;
-        g_app.frameTime = 0.02f;
+        g_gameApp.frameTime = 0.02f;
         ResetFrameCalls();
     }
 
@@ -69,7 +70,7 @@ protected:
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
         }
-        g_app.ReleaseDevice();
+        g_gameApp.ReleaseDevice();
         g_app.active = false;
         qv::test::TakeShellOpens();
         qv::test::RecordShellOpens(false);
@@ -83,7 +84,7 @@ protected:
     std::vector<uint32_t> Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            g_app.Frame();
+            g_gameApp.Frame();
         std::vector<uint32_t> frame;
         EXPECT_TRUE(qv::test::ReadLastFrame(frame, w, h));
         return frame;

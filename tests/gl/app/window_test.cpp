@@ -72,7 +72,7 @@ TEST(AppWindow, OpensTitledAtTheClientSizeAndPresentsBlack)
     {
     }
     app.ReleaseDevice();
-    g_currentApp = &g_app;
+    g_currentApp = &g_gameApp;
 }
 
 TEST(AppWindow, ClosingTheWindowEndsTheLoopWithZero)
@@ -87,7 +87,7 @@ TEST(AppWindow, ClosingTheWindowEndsTheLoopWithZero)
     EXPECT_LT(app.frames, 50); // closed promptly, not by some later event
     EXPECT_FALSE(IsWindow(app.mainWindow));
     app.ReleaseDevice();
-    g_currentApp = &g_app;
+    g_currentApp = &g_gameApp;
 }
 
 } // namespace

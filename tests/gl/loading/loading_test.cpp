@@ -55,17 +55,17 @@ TEST(LoadingScreen, BarFillsThenTheIntroFadesToTheMenu)
     qv::test::RecordMessageBoxes(true);
     qv::test::RecordShellOpens(true);
     g_app.windowed = true;
-    ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+    ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
 
     std::map<int, SFrame> shown;
     g_loadCalls.showProgress = [&](int progress)
     {
-        g_app.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground, g_font.loadingProgressBar,
-                                g_font.loadingSky, g_font.developerLogo, g_font.publisherLogo,
-                                progress, 255);
+        g_gameApp.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground,
+                                    g_font.loadingProgressBar, g_font.loadingSky,
+                                    g_font.developerLogo, g_font.publisherLogo, progress, 255);
         shown[progress] = Grab(("loading_" + std::to_string(progress)).c_str());
     };
-    ASSERT_TRUE(g_app.LoadAll());
+    ASSERT_TRUE(g_gameApp.LoadAll());
     for (const auto& b : qv::test::TakeMessageBoxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
 
@@ -87,13 +87,13 @@ TEST(LoadingScreen, BarFillsThenTheIntroFadesToTheMenu)
 
     // The intro: frames of 1/64 s. Its first frame shows the whole screen at full brightness.
     g_app.gameState = GAME_STATE_CONSTRUCTED;
-    g_app.introStarted = false;
+    g_gameApp.introStarted = false;
     std::vector<double> means;
     int frames = 0;
     while (g_app.gameState != GAME_STATE_MENU && frames < 200)
     {
-        g_app.frameTime = 1.0f / 64;
-        g_app.Frame();
+        g_gameApp.frameTime = 1.0f / 64;
+        g_gameApp.Frame();
         const SFrame f = Grab(("intro_" + std::to_string(frames)).c_str());
         means.push_back(f.Mean());
         ++frames;

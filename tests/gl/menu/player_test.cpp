@@ -3,7 +3,7 @@
 // prepared; the saved game is continued from the main menu, paused, resumed and the program is
 // quit from the menu.
 #include "app/gameapp.h"
-#include "engine/settings.h"
+#include "game/settings.h"
 
 #include <gtest/gtest.h>
 

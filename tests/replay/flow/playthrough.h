@@ -12,6 +12,7 @@
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/blocklinks.h"
+#include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
@@ -50,7 +51,7 @@ protected:
         ASSERT_EQ(chdir(QV_GAME_DIR), 0);
 
         g_app.windowed = true;
-        ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
         ASSERT_TRUE(g_font.LoadTextures(false));
         InitSceneLight();
         ASSERT_TRUE(g_machine.LoadModels());
@@ -89,7 +90,7 @@ protected:
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
         }
-        g_app.ReleaseDevice();
+        g_gameApp.ReleaseDevice();
         g_app.active = false;
         ResetBlockLinks();
         qv::test::FreezeClock(false);
@@ -118,8 +119,8 @@ protected:
             if (f >= 300 && f < 340)
                 g_input.mouseState.lX = (f / 10) % 2 ? 6 : -6;
             qv::test::AdvanceClock(0.02);
-            g_app.frameTime = 0.02f;
-            g_app.Frame();
+            g_gameApp.frameTime = 0.02f;
+            g_gameApp.Frame();
             if (g_balls.count > 0)
                 s.ballServed = true;
             for (SPtrListNode* n = g_balls.list->head; n; n = n->next)

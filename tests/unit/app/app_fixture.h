@@ -67,7 +67,7 @@ protected:
         qv::test::RecordMessageBoxes(false);
         std::filesystem::current_path(startDir);
         std::filesystem::remove_all(folder);
-        g_currentApp = &g_app;
+        g_currentApp = &g_gameApp;
     }
 
     void WriteShortcut(const char* name, const char* url)

@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         qv::test::RecordMessageBoxes(false);
-        g_currentApp = &g_app;
+        g_currentApp = &g_gameApp;
     }
 
     std::vector<std::string> Names() const
@@ -245,7 +245,7 @@ TEST(WindowPlacement, CentredOrAtTheEdgeOnSmallDesktops)
     p = app.WindowOriginOnDesktop();
     EXPECT_EQ(p.x, 128);
     EXPECT_EQ(p.y, 128);
-    g_currentApp = &g_app;
+    g_currentApp = &g_gameApp;
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(WinMain, StartsOnceAndKeepsItsFoldersInTheAppDataFolder)
     EXPECT_TRUE(std::filesystem::is_directory(appData + "/Tandrel/Quorvex2 Vantor"));
     const std::string path = g_app.appDataPath;
     EXPECT_EQ(path, appData + "\\Tandrel\\Quorvex2 Vantor\\");
-    EXPECT_FALSE(g_app.settingsLoaded); // no settings file yet
+    EXPECT_FALSE(g_gameApp.settingsLoaded); // no settings file yet
     ASSERT_NE(g_app.mainWindow, nullptr);
     ASSERT_NE(g_app.device, nullptr);
     EXPECT_TRUE(g_app.active);

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/machine.h"
 #include "game/mixers.h"
+#include "game/sky.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
 #include "support/device.h"

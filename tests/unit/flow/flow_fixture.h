@@ -2,11 +2,11 @@
 // player, and a log of balls, messages and the continue screen.
 #pragma once
 
-#include "app/frame.h"
 #include "app/gameapp.h"
 #include "engine/scene.h"
 #include "game/blockfield.h"
 #include "game/blocklinks.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "game/gamelinks.h"
 #include "game/machine.h"

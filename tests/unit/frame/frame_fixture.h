@@ -6,6 +6,7 @@
 #include "app/gameapp.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "platform/dinput/dinput.h"
@@ -31,7 +32,7 @@ protected:
         g_app.mainWindow = nullptr;
         g_app.active = true;
         g_app.gameState = GAME_STATE_PLAY;
-        g_app.frameTime = 0.02f;
+        g_gameApp.frameTime = 0.02f;
         g_app.currentPlayer = 0;
         g_app.editorEnabled = 0;
         std::memset(&g_game, 0, sizeof(g_game));
@@ -124,7 +125,7 @@ protected:
         c.updateMachine = [this](float dt)
         {
             log.push_back("updateMachine");
-            stepFrameTimes.push_back(g_app.frameTime);
+            stepFrameTimes.push_back(g_gameApp.frameTime);
             (void)dt;
         };
         QV_LOG_STEP(updateGame);
@@ -170,7 +171,7 @@ protected:
         {
             log.push_back("drawHud");
             softwareVp.push_back(dev->GetSoftwareVertexProcessing());
-            EaseCameraToZoom(g_app.frameTime);
+            EaseCameraToZoom(g_gameApp.frameTime);
         };
         QV_LOG_STEP(editorFrame);
         QV_LOG_ACTION(releaseBalls);
@@ -204,8 +205,8 @@ protected:
         steps.clear();
         stepFrameTimes.clear();
         softwareVp.clear();
-        g_app.frameTime = frameTime;
-        g_app.Frame();
+        g_gameApp.frameTime = frameTime;
+        g_gameApp.Frame();
     }
 
     // The entries of the log that appear in names, in log order.

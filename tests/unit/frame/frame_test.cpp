@@ -51,7 +51,7 @@ TEST_F(FrameTest, PlayStepsRunTheWorldInOrderWithTheStepAsFrameTime)
     ASSERT_EQ(stepFrameTimes.size(), 3u);
     EXPECT_NEAR(stepFrameTimes[0], 0.02f, 1e-6f);
     EXPECT_NEAR(stepFrameTimes[2], 0.01f, 1e-6f);
-    EXPECT_FLOAT_EQ(g_app.frameTime, 0.05f); // the whole frame's again afterwards
+    EXPECT_FLOAT_EQ(g_gameApp.frameTime, 0.05f); // the whole frame's again afterwards
 
     // Nothing of the world moves outside play.
     for (int state : {GAME_STATE_MENU, GAME_STATE_PAUSE, GAME_STATE_EDITOR})
@@ -208,21 +208,21 @@ TEST_F(FrameTest, MinimisingPlayPausesIt)
 {
     g_app.mainWindow = nullptr;
     g_cameraDistance = -200.0f;
-    g_app.MsgProc(nullptr, WM_SIZE, SIZE_MINIMIZED, 0);
+    g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_FALSE(g_app.active);
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE);
     EXPECT_FLOAT_EQ(g_pauseCamera[3], -200.0f);
     Frame();
     EXPECT_TRUE(log.empty()); // nothing runs or draws while minimised
-    g_app.MsgProc(nullptr, WM_SIZE, SIZE_RESTORED, 0);
+    g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_RESTORED, 0);
     EXPECT_TRUE(g_app.active);
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE); // the pause menu is shown on return
 
     // A minimised menu stays the menu.
     g_app.gameState = GAME_STATE_MENU;
-    g_app.MsgProc(nullptr, WM_SIZE, SIZE_MINIMIZED, 0);
+    g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
-    g_app.MsgProc(nullptr, WM_SIZE, SIZE_RESTORED, 0);
+    g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_RESTORED, 0);
 }
 
 TEST_F(FrameTest, ZoomKeysStopAtTheirLimitsAndRestDuringAFlyIn)
@@ -385,7 +385,7 @@ TEST_F(FrameTest, GameOverEndsOnceForAKeyAndAButtonInOneFrame)
 TEST_F(FrameTest, CleanupReleasesInItsOrder)
 {
     log.clear();
-    g_app.Cleanup();
+    g_gameApp.Cleanup();
     EXPECT_EQ(log, (std::vector<std::string>{
                        "releaseBalls", "releaseSplinters", "releaseBlockField", "releaseMixers",
                        "releaseMachine", "releaseLaserTowers", "releaseEditor", "releaseExplosions",
@@ -410,14 +410,14 @@ namespace
 
 TEST(Intro, EndsAfterThreeQuartersOfASecondCountedFromItsFirstFrame)
 {
-    g_app.introStarted = false;
-    g_app.introTimer = 5.0f;
+    g_gameApp.introStarted = false;
+    g_gameApp.introTimer = 5.0f;
     EXPECT_FALSE(RunIntro(0.5f)); // the first frame counts as no time
-    EXPECT_FLOAT_EQ(g_app.introTimer, 0.0f);
+    EXPECT_FLOAT_EQ(g_gameApp.introTimer, 0.0f);
     EXPECT_FALSE(RunIntro(0.5f));
     EXPECT_FALSE(RunIntro(0.25f));
     EXPECT_TRUE(RunIntro(0.01f));
-    g_app.introStarted = false;
+    g_gameApp.introStarted = false;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/material.h"
 #include "frame_fixture.h"
+#include "game/camera.h"
 #include "game/machine.h"
 
 #include <cmath>

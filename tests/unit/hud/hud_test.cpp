@@ -6,6 +6,7 @@
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/balls.h"
+#include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
 #include "platform/d3dx9/d3dx9.h"

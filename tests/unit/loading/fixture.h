@@ -41,7 +41,7 @@ protected:
         std::filesystem::create_directories(folder / "data");
         std::filesystem::current_path(folder);
         g_app.windowed = true;
-        ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
     }
 
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
         }
-        g_app.ReleaseDevice();
+        g_gameApp.ReleaseDevice();
         g_app.mainWindow = nullptr;
         std::filesystem::current_path(buildDir);
         std::filesystem::remove_all(folder);

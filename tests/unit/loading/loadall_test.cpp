@@ -58,9 +58,9 @@ protected:
 TEST_F(LoadAll, StepsInOrderWithProgressFourToTen)
 {
     Record();
-    g_app.settingsLoaded = false;
+    g_gameApp.settingsLoaded = false;
     g_app.active = false;
-    ASSERT_TRUE(g_app.LoadAll());
+    ASSERT_TRUE(g_gameApp.LoadAll());
     const std::vector<std::string> want = {
         "input",      "textures",   "progress 4", "light",      "machine",    "menu",
         "balls",      "progress 5", "blocks",     "progress 6", "towers",     "editor",
@@ -76,11 +76,11 @@ TEST_F(LoadAll, StepsInOrderWithProgressFourToTen)
 TEST_F(LoadAll, StoredSettingsSetTheControlSpeedsAndKeepTheVolumes)
 {
     Record();
-    g_app.settingsLoaded = true;
+    g_gameApp.settingsLoaded = true;
     g_sound.musicVolume = 40;
     g_sound.soundVolume = 60;
-    ASSERT_TRUE(g_app.LoadAll());
-    g_app.settingsLoaded = false;
+    ASSERT_TRUE(g_gameApp.LoadAll());
+    g_gameApp.settingsLoaded = false;
     EXPECT_NE(std::find(log.begin(), log.end(), "speeds"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "music 40"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "sounds 60"), log.end());
@@ -89,7 +89,7 @@ TEST_F(LoadAll, StoredSettingsSetTheControlSpeedsAndKeepTheVolumes)
 TEST_F(LoadAll, HelpPagesGetTwentyNineBonusesAndSixMixers)
 {
     Record();
-    ASSERT_TRUE(g_app.LoadAll());
+    ASSERT_TRUE(g_gameApp.LoadAll());
     ASSERT_EQ(exhibits.size(), 35u);
     EXPECT_EQ(exhibits[0], "bonus 8 -64.5 45.65 0");
     EXPECT_EQ(exhibits[4], "bonus 1 -64.5 2.25 0");
@@ -111,7 +111,7 @@ TEST_F(LoadAll, ReadsTheConfigurationAndTheTextsOfTheLanguage)
           "[general]\nmain_levels_directory_2=nowhere\\\n[language]\nenglish=0\n");
     Write("data/text_rus.ini", "[panel]\nitem_3=Ochki \n");
     std::filesystem::create_directories(folder / "levels");
-    ASSERT_TRUE(g_app.LoadAll());
+    ASSERT_TRUE(g_gameApp.LoadAll());
     EXPECT_FALSE(g_app.english);
     EXPECT_TRUE(g_app.hasLevelSet2);
     EXPECT_FALSE(g_app.hasLevelSet3);
@@ -126,7 +126,7 @@ TEST_F(LoadAll, StartInTheGameFolderShowsNoMessageBox)
 {
     std::filesystem::current_path(QV_GAME_DIR);
     qv::test::RecordSpriteDraws(true);
-    ASSERT_TRUE(g_app.LoadAll());
+    ASSERT_TRUE(g_gameApp.LoadAll());
     const auto boxes = qv::test::TakeMessageBoxes();
     for (const auto& b : boxes)
         ADD_FAILURE() << b.caption << ": " << b.text;

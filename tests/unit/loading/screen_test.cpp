@@ -40,8 +40,8 @@ protected:
     }
     std::vector<qv::test::SpriteDrawRecord> Show(int progress, int brightness)
     {
-        g_app.ShowLoadingScreen(sprite, panel, bar, sky, developer, publisher, progress,
-                                brightness);
+        g_gameApp.ShowLoadingScreen(sprite, panel, bar, sky, developer, publisher, progress,
+                                    brightness);
         return qv::test::TakeSpriteDraws();
     }
 
@@ -248,8 +248,8 @@ TEST_F(Screen, IntroDarkensTheLoadingScreenThenStaysBlackUntil0Point75s)
     g_font.loadingSky = sky;
     g_font.loadingBackground = panel;
     g_font.loadingProgressBar = bar;
-    g_app.introStarted = false;
-    g_app.introBrightness = 255;
+    g_gameApp.introStarted = false;
+    g_gameApp.introBrightness = 255;
     const float dt = 1.0f / 128;
     std::vector<int> drawn; // sky brightness per frame, -1 when nothing was drawn
     int frames = 0;

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 #include "engine/scene.h"
+#include "game/camera.h"
 #include "menu/menucallbacks.h"
 #include "menu_fixture.h"
 
@@ -22,7 +23,7 @@ TEST_F(MenuActions, QuitSavesTheSettingsAndClosesTheWindow)
     qv::test::UseNullWindows(true);
     qv::test::UseNullDevice(true);
     qv::test::RecordMessageBoxes(true);
-    ASSERT_EQ(g_app.CreateMainWindow(nullptr, false), S_OK);
+    ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
     g_app.active = true;
     g_app.gameState = GAME_STATE_MENU;
     menu->currentScreen = menu->FindItem("QUIT");
@@ -31,13 +32,13 @@ TEST_F(MenuActions, QuitSavesTheSettingsAndClosesTheWindow)
     keys[DIK_RETURN] = 0x80;
     qv::test::InjectKeys(keys);
 
-    EXPECT_EQ(g_app.Run(), 0);
+    EXPECT_EQ(g_gameApp.Run(), 0);
     EXPECT_TRUE(g_app.quitRequest);
     EXPECT_FALSE(IsWindow(g_app.mainWindow));
     EXPECT_TRUE(std::filesystem::exists(appData + "/config.cf4"));
     EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
 
-    g_app.ReleaseDevice();
+    g_gameApp.ReleaseDevice();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
     {

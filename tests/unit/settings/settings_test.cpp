@@ -1,7 +1,7 @@
 #include "app/gameapp.h"
-#include "engine/settings.h"
 #include "engine/sound.h"
 #include "game/machine.h"
+#include "game/settings.h"
 #include "platform/win32/test_api.h"
 
 #include <gtest/gtest.h>
@@ -381,7 +381,7 @@ TEST_F(Settings, TheCloseButtonSavesAsTheQuitItemDoes)
         std::filesystem::remove(File("config.cf4"));
         g_app.gameState = c.state;
         g_app.quitRequest = c.quitRequest;
-        g_app.MsgProc(nullptr, WM_CLOSE, 0, 0);
+        g_gameApp.MsgProc(nullptr, WM_CLOSE, 0, 0);
         EXPECT_EQ(std::filesystem::exists(File("config.cf4")), c.saved);
     }
     g_app.quitRequest = false;

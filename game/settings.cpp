@@ -1,6 +1,6 @@
-#include "engine/settings.h"
+#include "game/settings.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/sound.h"
 #include "game/machine.h"
 #include "platform/win32/win32.h"

@@ -1,4 +1,5 @@
-// The sky behind the level: a cube for backgrounds 0 and 1, a sphere for 2..10.
+#include "game/sky.h"
+
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/field.h"
