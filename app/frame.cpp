@@ -2,44 +2,40 @@
 // active.
 #include "app/frame.h"
 
-#include "app/framecalls.h"
 #include "app/gameapp.h"
+#include "app/hud.h"
+#include "engine/font.h"
 #include "engine/input.h"
+#include "engine/pending.h"
 #include "engine/scene.h"
+#include "engine/sound.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/sky.h"
+#include "game/world.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
+#include "menu/pause.h"
 #include "platform/dinput/dinput.h"
 
 #include <cstdio>
 
-int g_pausedState = GAME_STATE_PLAY;
-
 namespace
 {
 
-void PlayStep(float step)
+constexpr D3DCOLOR CURSOR_COLOUR = 0xFFFFFFFF;
+
+// The keys are asked in this order, up to the first that reports a press.
+bool PauseKeyPressed()
 {
-    SFrameCalls& c = g_frameCalls;
-    g_gameApp.frameTime = step;
-    c.updateBlockField(step);
-    c.updateMachine(step);
-    c.updateGame(step);
-    c.updateBalls(step);
-    c.updateSplinters(step);
-    c.updateBonuses(step);
-    c.updateExplosions(step);
-    c.updateLaserTowers(step);
-    c.updateLasers(step);
-    c.updateMessages(step);
-    c.updateMixers(step);
-    c.updateBreakApart(step);
+    return g_input.IsKeyPressed(DIK_ESCAPE) || g_input.IsKeyPressed(DIK_PAUSE) ||
+           g_input.IsKeyPressed(DIK_P);
 }
 
 void PauseKeys()
 {
-    SFrameCalls& c = g_frameCalls;
-    if (!c.keyPressed(DIK_ESCAPE) && !c.keyPressed(DIK_PAUSE) && !c.keyPressed(DIK_P))
+    if (!PauseKeyPressed())
         return;
     switch (g_app.gameState)
     {
@@ -57,24 +53,23 @@ void PauseKeys()
     }
 }
 
+// Both keys are asked every frame, so a press during a fly-in is used up.
 void ZoomKeys()
 {
-    SFrameCalls& c = g_frameCalls;
-    if (c.keyPressed(DIK_MINUS))
+    if (g_input.IsKeyPressed(DIK_MINUS))
         Zoom(-ZOOM_KEY_STEP);
-    if (c.keyPressed(DIK_EQUALS))
+    if (g_input.IsKeyPressed(DIK_EQUALS))
         Zoom(ZOOM_KEY_STEP);
 }
 
 void SceneKeys()
 {
-    SFrameCalls& c = g_frameCalls;
-    if (c.keyPressed(DIK_F5) && ++g_field.basePlaneIndex > FIELD_BASE_PLANES - 1)
+    if (g_input.IsKeyPressed(DIK_F5) && ++g_field.basePlaneIndex > FIELD_BASE_PLANES - 1)
         g_field.basePlaneIndex = 0;
-    if (c.keyPressed(DIK_F6) && ++g_field.backgroundIndex > FIELD_BACKGROUNDS - 1)
+    if (g_input.IsKeyPressed(DIK_F6) && ++g_field.backgroundIndex > FIELD_BACKGROUNDS - 1)
         g_field.backgroundIndex = 0;
-    if (c.keyPressed(DIK_F7))
-        c.toggleMusicOrder();
+    if (g_input.IsKeyPressed(DIK_F7))
+        g_sound.ToggleMusicOrder();
 }
 
 void CountScore(float frameTime)
@@ -91,49 +86,144 @@ void CountScore(float frameTime)
         g_game.scoreText[0] = 0;
 }
 
-void DrawPlay(IDirect3DDevice9* device)
+// Minimised: sound paused, the mouse let go, play paused; true while nothing may run.
+bool StopWhileMinimised(CGameApp& app)
 {
-    SFrameCalls& c = g_frameCalls;
-    c.drawSky();
-    c.drawMixers();
-    c.renderBase();
-    c.renderLaserTowers();
-    c.renderBalls();
-    c.renderSplinters();
-    c.renderBlocks();
-    c.renderMachine();
-    c.drawBreakApart();
-    c.drawShadows();
-    c.renderBonuses();
-    c.drawSideLines();
-    c.drawMessages();
-    // The point-sprite effects' buffers are made for software vertex processing.
-    device->SetSoftwareVertexProcessing(TRUE);
-    c.renderTraces();
-    c.renderMachineEffects();
-    c.renderLasers();
-    c.renderExplosions();
-    device->SetSoftwareVertexProcessing(FALSE);
-    c.drawHud();
+    if (IsIconic(app.mainWindow) && app.active)
+    {
+        app.active = false;
+        g_sound.Pause();
+        if (g_input.mouse)
+            g_input.mouse->Unacquire();
+        PauseOnMinimise();
+    }
+    return !app.active;
+}
+
+void CheckDevice(CGameApp& app)
+{
+    const HRESULT level = app.device->TestCooperativeLevel();
+    if (level == D3DERR_DEVICENOTRESET)
+        app.ResetDevice();
+    else if (level == D3DERR_DEVICELOST)
+        Pending("RebuildDevice");
+}
+
+void GlobalKeys(int gameState)
+{
+    Pending("TypePlayerName");
+    PauseKeys();
+    ZoomKeys();
+    if (gameState == GAME_STATE_PLAY)
+        SceneKeys();
+}
+
+// Start-up: the music starts and the loading screen fades out into the main menu.
+void RunStartUp(CGameApp& app)
+{
+    if (app.gameState == GAME_STATE_CONSTRUCTED)
+    {
+        app.gameState = GAME_STATE_INTRO;
+        g_input.SetMouseExclusive(false);
+        g_sound.Play(g_sound.musicIndex, true, true);
+    }
+    if (app.gameState == GAME_STATE_INTRO && RunIntro(app.frameTime))
+    {
+        app.gameState = GAME_STATE_MENU;
+        g_input.SetMouseExclusive(false);
+        if (app.currentPlayer == -1)
+            OnCreatePlayer();
+    }
+}
+
+// The menus; false when they started a game, which begins in the next frame.
+bool RunMenus(float frameTime)
+{
+    g_font.Animate(frameTime);
+    if (g_menu)
+        g_menu->Animate(frameTime);
+    Pending("DrawMenuScreens");
+    if (g_menu)
+    {
+        g_menu->HandleInput();
+        g_menu->UpdateHover();
+    }
+    if (g_app.gameState == GAME_STATE_PLAY)
+        return false;
+    if (g_menu)
+        g_menu->Draw(frameTime);
+    Pending("DrawMenuTexts");
+    return true;
+}
+
+void DrawPlay(IDirect3DDevice9* device, float frameTime)
+{
+    DrawWorld(device, frameTime);
+    DrawHud(frameTime);
+    EaseCameraToZoom(frameTime);
+}
+
+void DrawEditor(IDirect3DDevice9* device)
+{
+    DrawSky(device);
+    g_field.RenderBase();
+    Pending("CLaserTowers::Render");
+    Pending("CEditor::Frame");
+}
+
+void WheelZoom()
+{
+    if (!FlyInRunning() && g_input.wheel != 0.0f)
+    {
+        Zoom(g_input.wheel * ZOOM_WHEEL_FACTOR);
+        g_input.wheel = 0.0f;
+    }
+}
+
+void DrawMenuCursor()
+{
+    g_font.DrawCursor(g_input.GetAxis(1), g_input.GetAxis(2), g_app.uiScaleX, g_app.uiScaleY,
+                      CURSOR_COLOUR);
+}
+
+// A typed character or a mouse click ends the game-over pause, once.
+void EndGameOverOnInput()
+{
+    if (g_game.gameOver && g_input.ReadTypedChar() != 0)
+        Pending("FinishGameOver");
+    if (g_game.gameOver && (g_input.IsButtonClicked(0) || g_input.IsButtonClicked(1)))
+        Pending("FinishGameOver");
+}
+
+// The scene of one frame; false when the menus started a game and the frame ends unpresented.
+bool DrawScene(CGameApp& app)
+{
+    SetupSceneLight();
+    SetupCamera();
+    RunStartUp(app);
+    if (app.gameState == GAME_STATE_MENU || app.gameState == GAME_STATE_PAUSE)
+    {
+        if (!RunMenus(app.frameTime))
+            return false;
+    }
+    if (app.gameState == GAME_STATE_PLAY)
+    {
+        DrawPlay(app.device, app.frameTime);
+        WheelZoom();
+    }
+    else if (app.gameState == GAME_STATE_EDITOR)
+    {
+        DrawEditor(app.device);
+    }
+    else if (app.gameState != GAME_STATE_INTRO)
+    {
+        DrawMenuCursor();
+    }
+    EndGameOverOnInput();
+    return true;
 }
 
 } // namespace
-
-void PauseGame(bool menuToRoot)
-{
-    SavePauseCamera();
-    g_pausedState = g_app.gameState;
-    g_app.gameState = GAME_STATE_PAUSE;
-    g_frameCalls.setMouseExclusive(false);
-    g_frameCalls.showPauseMenu(menuToRoot);
-}
-
-void ResumeGame()
-{
-    RestorePauseCamera();
-    g_app.gameState = g_pausedState == GAME_STATE_EDITOR ? GAME_STATE_EDITOR : GAME_STATE_PLAY;
-    g_frameCalls.setMouseExclusive(true);
-}
 
 void PauseOnMinimise()
 {
@@ -155,121 +245,25 @@ void ForEachPlayStep(float frameTime, void (*step)(float dt))
 
 HRESULT CGameApp::Frame()
 {
-    SFrameCalls& c = g_frameCalls;
-
-    // 1. Minimised: pause and draw nothing until the window is back.
-    if (IsIconic(mainWindow) && active)
-    {
-        active = false;
-        c.pauseSound();
-        c.unacquireMouse();
-        PauseOnMinimise();
-    }
-    if (!active)
+    if (StopWhileMinimised(*this))
         return 0;
-
-    // 2. Device check.
-    const HRESULT level = device->TestCooperativeLevel();
-    if (level == D3DERR_DEVICENOTRESET)
-        c.resetDevice();
-    else if (level == D3DERR_DEVICELOST)
-        c.rebuildDevice();
-
-    // 3 to 7. Mouse look, name typing and the global keys.
-    c.updateMouseLook();
-    c.typeName();
-    PauseKeys();
-    ZoomKeys();
-    if (gameState == GAME_STATE_PLAY)
-        SceneKeys();
-
-    // 8, 9. The world in fixed steps, then the score counter.
+    CheckDevice(*this);
+    UpdateMouseLook();
+    GlobalKeys(gameState);
     if (gameState == GAME_STATE_PLAY)
     {
-        const float whole = frameTime;
-        ForEachPlayStep(whole, PlayStep);
-        frameTime = whole;
+        ForEachPlayStep(frameTime, UpdateWorld);
         CountScore(frameTime);
     }
 
-    // 10, 11.
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     if (SUCCEEDED(device->BeginScene()))
     {
-        c.setupSceneLight();
-        c.setupCamera();
-
-        // 12, 13. Start-up: the music starts and the loading screen fades out.
-        if (gameState == GAME_STATE_CONSTRUCTED)
-        {
-            gameState = GAME_STATE_INTRO;
-            c.setMouseExclusive(false);
-            c.startMusic();
-        }
-        if (gameState == GAME_STATE_INTRO && c.intro(frameTime))
-        {
-            gameState = GAME_STATE_MENU;
-            c.setMouseExclusive(false);
-            if (currentPlayer == -1)
-                c.onCreatePlayer();
-        }
-
-        // 14. Menus; a game started from them begins in the next frame.
-        if (gameState == GAME_STATE_MENU || gameState == GAME_STATE_PAUSE)
-        {
-            c.animateFont(frameTime);
-            c.animateMenu(frameTime);
-            c.drawMenuScreens(frameTime);
-            c.handleMenuInput();
-            c.updateMenuHover();
-            if (gameState == GAME_STATE_PLAY)
-            {
-                device->EndScene();
-                return 0;
-            }
-            c.drawMenu(frameTime);
-            c.drawMenuTexts(frameTime);
-        }
-
-        // 15, 16. Play and the editor.
-        if (gameState == GAME_STATE_PLAY)
-        {
-            DrawPlay(device);
-        }
-        else if (gameState == GAME_STATE_EDITOR)
-        {
-            c.drawSky();
-            c.renderBase();
-            c.renderLaserTowers();
-            c.editorFrame(frameTime);
-        }
-
-        // 17. Wheel zoom in play, the cursor in the menus.
-        if (gameState == GAME_STATE_PLAY)
-        {
-            if (!FlyInRunning() && g_input.wheel != 0.0f)
-            {
-                Zoom(g_input.wheel * ZOOM_WHEEL_FACTOR);
-                g_input.wheel = 0.0f;
-            }
-        }
-        else if (gameState != GAME_STATE_EDITOR && gameState != GAME_STATE_INTRO)
-        {
-            float scaleX = 1.0f, scaleY = 1.0f;
-            c.menuScale(scaleX, scaleY);
-            c.drawCursor(c.axis(1), c.axis(2), scaleX, scaleY, 0xFFFFFFFF);
-        }
-
-        // 18. A key or a mouse click ends the game-over pause, once.
-        if (g_game.gameOver && c.readTypedChar() != 0)
-            c.finishGameOver();
-        if (g_game.gameOver && (c.buttonClicked(0) || c.buttonClicked(1)))
-            c.finishGameOver();
-
+        const bool present = DrawScene(*this);
         device->EndScene();
+        if (!present)
+            return 0;
     }
-
-    // 19.
     if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
         deviceLost = true;
     return 0;

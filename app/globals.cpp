@@ -9,6 +9,7 @@
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
+#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "game/balls.h"
@@ -44,3 +45,33 @@ CExplosions g_explosions;
 CGameApp g_gameApp;
 CAppState& g_app = g_gameApp;
 CFont g_font;
+
+// The release of everything at window destruction, in its order.
+void CGameApp::Cleanup()
+{
+    g_balls.Release();
+    Pending("CSplinterBursts::Release");
+    g_blockField.Release();
+    // The arena holds nothing to release.
+    Pending("CMixers::Release");
+    g_machine.Release();
+    Pending("CLaserTowers::Release");
+    Pending("CEditor::Release");
+    g_explosions.Release();
+    Pending("CLasers::Release");
+    Pending("CMessages::Release");
+    Pending("CBonuses::Release");
+    Pending("CMixers::Release");
+    Pending("CBonuses::Release");
+    g_font.ReleaseTextures();
+    g_input.ReleaseMouse();
+    g_input.ReleaseKeyboard();
+    g_sound.Shutdown();
+    if (g_editorFont)
+    {
+        g_editorFont->InvalidateDevice();
+        g_editorFont->ReleaseGlyphTexture();
+        delete g_editorFont;
+        g_editorFont = nullptr;
+    }
+}

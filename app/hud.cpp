@@ -3,27 +3,15 @@
 #include "app/gameapp.h"
 #include "engine/animation.h"
 #include "engine/font.h"
+#include "engine/pending.h"
 #include "engine/scene.h"
 #include "game/balls.h"
-#include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
 
 #include <cstdio>
 
-SHudLinks g_hudLinks;
 SHudState g_hud;
-
-void ResetHudLinks()
-{
-    // Laser towers and the bonus models are not built yet: the towers never run, the icons
-    // neither turn nor draw.
-    g_hudLinks.laserTowersTime = [] { return 0.0f; };
-    g_hudLinks.updateHelpBonuses = [](float) {};
-    g_hudLinks.drawBonusKindAt = [](float, float, float, int, float) {};
-}
-
-const bool g_hudLinksReady = (ResetHudLinks(), true);
 
 namespace
 {
@@ -77,16 +65,8 @@ int WeaponIcon(int weapon)
     return weapon >= 1 && weapon <= 5 ? kinds[weapon] : -1;
 }
 
-} // namespace
-
-void DrawHud(float dt)
+void DrawPanels(CFont& f, float sx, float sy)
 {
-    CFont& f = g_font;
-    CMachine& m = g_machine;
-    const float sx = float(g_app.displayMode.Width) / 1024;
-    const float sy = float(g_app.displayMode.Height) / 768;
-
-    // 1, 2. Panels and the status texts.
     f.DrawPanel(false, 5 * sx, 725 * sy, sx, sy, WHITE);
     f.DrawPanel(false, 210 * sx, 725 * sy, sx, sy, WHITE);
     f.DrawPanel(true, 755 * sx, 725 * sy, 1.3f * sx, sy, WHITE);
@@ -96,67 +76,44 @@ void DrawHud(float dt)
     for (int i = 0; i < 3; ++i)
         f.DrawText(texts[i], (g_app.english ? englishX[i] : otherX[i]) * sx, 731.5f * sy, false,
                    0.97f * sx, scaleY * sy, WHITE);
+}
 
-    // 3 - 5. The super-weapon gauge and, when charged, its texts.
-    UpdatePulse(m, g_hud, dt);
-    UpdateGauge(m, dt);
-    if (m.superParts == 3 && !g_game.gameOver)
-    {
-        f.DrawText(g_game.playersTexts[6], 512 * sx, 10 * sy, true, 0.8f * sx, 0.8f * sy,
-                   0xFFFFFF00);
-        for (int i = 0; i < 2; ++i)
-            f.DrawText(g_game.playersTexts[7], 512 * sx, 37 * sy, true, 0.65f * sx, 0.65f * sy,
-                       WhiteWithAlpha(g_hud.pulse));
-    }
+void DrawChargedTexts(CFont& f, float sx, float sy)
+{
+    f.DrawText(g_game.playersTexts[6], 512 * sx, 10 * sy, true, 0.8f * sx, 0.8f * sy, 0xFFFFFF00);
+    for (int i = 0; i < 2; ++i)
+        f.DrawText(g_game.playersTexts[7], 512 * sx, 37 * sy, true, 0.65f * sx, 0.65f * sy,
+                   WhiteWithAlpha(g_hud.pulse));
+}
 
-    // 6, 7.
+void DrawGauge(CFont& f, const CMachine& m, float sx, float sy)
+{
     f.DrawSprite(f.batteryIcon, 10 * sx, 11 * sy, 0.65f * sx, 0.65f * sy, WHITE);
     f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, 0x44FFFFFF, 200, 30, 0, 0);
     f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, WhiteWithAlpha(g_hud.pulse), m.partsGauge,
                      30, 0, 0);
     f.DrawSpriteCell(f.energy, 51 * sx, 10 * sy, sx, sy, WHITE, 200, 30, 0, 1);
+}
 
-    // 8. The status column: one row per running weapon or timed bonus, in this order.
-    struct SRow
-    {
-        bool shown;
-        int kind;
-        float scale;
-        float seconds;
-        bool weapon; // the weapon row: ammunition or magnet time
-    };
-    const int icon = WeaponIcon(m.weapon);
-    const float towers = g_hudLinks.laserTowersTime();
-    const SRow rows[5] = {
-        {icon >= 0, icon, 0.8f, 0, true},
-        {towers != 0, 15, 0.8f, towers, false},
-        {g_balls.crBallTime != 0, 21, 0.75f, g_balls.crBallTime, false},
-        {g_balls.hexagonTime != 0, 26, 0.8f, g_balls.hexagonTime, false},
-        {m.shieldTime != 0, 22, 0.8f, m.shieldTime, false},
-    };
+// The icons turn and stand one above the other, the first at the top.
+void DrawStatusIcons(const SHudRow (&rows)[HUD_ROWS], float dt)
+{
     bool any = false;
-    for (const SRow& r : rows)
+    for (const SHudRow& r : rows)
         any |= r.shown;
-    if (any)
-    {
-        g_hudLinks.updateHelpBonuses(dt);
-        int above = 0;
-        for (const SRow& r : rows)
-        {
-            if (!r.shown)
-                continue;
-            const float y = 45 - (g_cameraDistance + 241.25f) * 0.15f - 15.0f * float(above);
-            g_hudLinks.drawBonusKindAt(62, y, g_cameraDistance + 150, r.kind, r.scale);
-            ++above;
-        }
-    }
+    if (!any)
+        return;
+    Pending("CBonuses::Update");
+    for (int i = 0; i < HUD_ROWS; ++i)
+        if (rows[i].shown)
+            Pending("CBonuses::DrawKindAt");
+}
 
-    // 9.
-    EaseCameraToZoom(dt);
-
-    // 10. The rows' texts.
+void DrawStatusTexts(CFont& f, const CMachine& m, const SHudRow (&rows)[HUD_ROWS], float sx,
+                     float sy)
+{
     int above = 0;
-    for (const SRow& r : rows)
+    for (const SHudRow& r : rows)
     {
         if (!r.shown)
             continue;
@@ -176,4 +133,43 @@ void DrawHud(float dt)
                        WHITE);
         ++above;
     }
+}
+
+} // namespace
+
+void StatusRows(const CMachine& m, float towersTime, SHudRow (&rows)[HUD_ROWS])
+{
+    const int icon = WeaponIcon(m.weapon);
+    rows[0] = {icon >= 0, icon, 0.8f, 0, true};
+    rows[1] = {towersTime != 0, 15, 0.8f, towersTime, false};
+    rows[2] = {g_balls.crBallTime != 0, 21, 0.75f, g_balls.crBallTime, false};
+    rows[3] = {g_balls.hexagonTime != 0, 26, 0.8f, g_balls.hexagonTime, false};
+    rows[4] = {m.shieldTime != 0, 22, 0.8f, m.shieldTime, false};
+}
+
+D3DXVECTOR3 StatusIconPosition(int above)
+{
+    return D3DXVECTOR3(62, 45 - (g_cameraDistance + 241.25f) * 0.15f - 15.0f * float(above),
+                       g_cameraDistance + 150);
+}
+
+void DrawHud(float dt)
+{
+    CFont& f = g_font;
+    CMachine& m = g_machine;
+    const float sx = float(g_app.displayMode.Width) / 1024;
+    const float sy = float(g_app.displayMode.Height) / 768;
+
+    DrawPanels(f, sx, sy);
+    UpdatePulse(m, g_hud, dt);
+    UpdateGauge(m, dt);
+    if (m.superParts == 3 && !g_game.gameOver)
+        DrawChargedTexts(f, sx, sy);
+    DrawGauge(f, m, sx, sy);
+
+    SHudRow rows[HUD_ROWS];
+    Pending("CLaserTowers time");
+    StatusRows(m, 0.0f, rows);
+    DrawStatusIcons(rows, dt);
+    DrawStatusTexts(f, m, rows, sx, sy);
 }

@@ -1,20 +1,10 @@
 // The heads-up display of play: panels with the status texts, the super-weapon gauge, the
-// battery icon and the column of running weapons and timed bonuses; the camera easing.
+// battery icon and the column of running weapons and timed bonuses.
 #pragma once
 
-#include <functional>
+#include "platform/d3dx9/d3dx9math.h"
 
-// Links to the parts the display reads or draws through; each starts as its owner's call (or a
-// stand-in while the owner is not built). Tests replace them.
-struct SHudLinks
-{
-    std::function<float()> laserTowersTime;          // seconds left, 0: off
-    std::function<void(float dt)> updateHelpBonuses; // turns the icon models
-    std::function<void(float x, float y, float z, int kind, float scale)> drawBonusKindAt;
-};
-
-extern SHudLinks g_hudLinks;
-void ResetHudLinks();
+class CMachine;
 
 // The gauge's pulse, kept between frames.
 struct SHudState
@@ -23,6 +13,22 @@ struct SHudState
     float pulseDirection = 1;
 };
 extern SHudState g_hud;
+
+// One row of the status column: a running weapon or timed bonus with its bonus icon.
+struct SHudRow
+{
+    bool shown;
+    int kind; // bonus kind of the icon
+    float scale;
+    float seconds;
+    bool weapon; // the weapon row: ammunition or magnet time
+};
+static constexpr int HUD_ROWS = 5;
+
+// The column's rows in their order: weapon, laser towers, Cr.Ball, Hexagon, Shield.
+void StatusRows(const CMachine& m, float towersTime, SHudRow (&rows)[HUD_ROWS]);
+// Where the icon of the row with `above` shown rows over it stands, in front of the camera.
+D3DXVECTOR3 StatusIconPosition(int above);
 
 // One play frame's display.
 void DrawHud(float dt);

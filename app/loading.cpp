@@ -1,15 +1,35 @@
 // The loading sequence: configuration, input, textures with the splash pictures, texts, fonts,
 // models, menu, sound and the help pages' exhibits, with the loading screen's progress.
 #include "app/loading.h"
-#include "app/loadcalls.h"
+#include "engine/font.h"
 #include "engine/gdifont.h"
+#include "engine/input.h"
+#include "engine/pending.h"
+#include "engine/scene.h"
 #include "engine/sound.h"
+#include "fx/explosions.h"
+#include "game/balls.h"
+#include "game/blockfield.h"
+#include "game/machine.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
 #include "platform/win32/win32.h"
 
 #include <new>
 
 namespace
 {
+
+// The help pages' exhibits: a standing bonus, a still mixer.
+void AddHelpBonus(float, float, float, int)
+{
+    Pending("CBonuses::Add");
+}
+
+void AddHelpMixer(int, float, float, float)
+{
+    Pending("CMixers::Add");
+}
 
 // The help pages' standing bonuses: three columns of kinds, one row every 10.85 units from the
 // top.
@@ -20,102 +40,124 @@ void AddHelpExhibits()
     static const int right[9] = {20, 21, 22, 23, 24, 25, 26, 27, 28};
     auto row = [](int k) { return 45.65f - 10.85f * float(k); };
     for (int k = 0; k < 10; ++k)
-        g_loadCalls.addHelpBonus(-64.5f, row(k), 0.0f, left[k]);
+        AddHelpBonus(-64.5f, row(k), 0.0f, left[k]);
     for (int k = 0; k < 10; ++k)
-        g_loadCalls.addHelpBonus(21.0f, row(k), 0.0f, middle[k]);
+        AddHelpBonus(21.0f, row(k), 0.0f, middle[k]);
     for (int k = 0; k < 9; ++k)
-        g_loadCalls.addHelpBonus(21.0f, row(k), 0.0f, right[k]);
+        AddHelpBonus(21.0f, row(k), 0.0f, right[k]);
 
     static const float mixerX[3] = {20.0f, 38.5f, 62.0f};
     for (int t = 0; t < 3; ++t)
-        g_loadCalls.addHelpMixer(t, mixerX[t], 0.0f, 34.0f);
+        AddHelpMixer(t, mixerX[t], 0.0f, 34.0f);
     for (int t = 0; t < 3; ++t)
-        g_loadCalls.addHelpMixer(3 + t, mixerX[t], -18.0f, 46.0f);
+        AddHelpMixer(3 + t, mixerX[t], -18.0f, 46.0f);
 }
 
-} // namespace
-
-bool CGameApp::LoadAll()
+void ShowProgress(int progress)
 {
-    SLoadCalls& c = g_loadCalls;
+    g_gameApp.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground, g_font.loadingProgressBar,
+                                g_font.loadingSky, g_font.developerLogo, g_font.publisherLogo,
+                                progress, 255);
+}
 
-    // 1, 2. Level sets. The language is read here too, so that the first texture load already
-    // knows it.
-    char startDir[APP_PATH_SIZE];
-    if (GetCurrentDirectoryA(sizeof startDir, startDir) >= sizeof startDir)
-        startDir[0] = '\0';
-    ReadLevelSets(*this, startDir);
-    english = ReadLanguage(startDir);
-
-    // 3, 4.
+void InitInput()
+{
     SetCursor(nullptr);
     ClipCursor(nullptr);
     ShowCursor(FALSE);
-    c.initInput();
+    g_input.Init(g_app.mainWindow);
+    if (g_input.mouse)
+        g_input.mouse->Acquire();
+}
 
-    // 5, 6. Textures (progress 1 to 3 on the way).
-    c.loadTextures();
-    c.showProgress(4);
-
-    // 7, 8.
-    english = ReadLanguage(startDir);
+// False when the editor's font cannot be made.
+bool CreateEditorFont()
+{
     g_editorFont = new (std::nothrow) CGdiFont("Times New Roman", 14, 0);
     if (!g_editorFont)
         return false;
-    g_editorFont->CreateGlyphTexture(device);
+    g_editorFont->CreateGlyphTexture(g_app.device);
     g_editorFont->RestoreDevice();
+    return true;
+}
 
-    // 9.
+// The control speeds from a stored file's sliders, else both volumes at 93.
+void ApplyStoredControls(bool settingsLoaded)
+{
     if (settingsLoaded)
     {
-        c.controlSpeeds();
+        g_machine.keySpeed = 100.0f + 2.0f * float(g_machine.keySpeedSlider);
+        g_machine.mouseSensitivity = 0.2f + 0.008f * float(g_machine.mouseSlider);
     }
     else
     {
         g_sound.musicVolume = 93;
         g_sound.soundVolume = 93;
     }
+}
 
-    // 10, 11.
+void LoadModelsAndMenu()
+{
+    InitSceneLight();
+    g_machine.LoadModels();
+    if (g_menu)
+        g_menu->Load();
+    g_balls.InitDeviceObjects();
+    ShowProgress(5);
+    g_blockField.LoadMeshes();
+    ShowProgress(6);
+    Pending("CLaserTowers::Init");
+    Pending("CEditor::Init");
+    g_explosions.CreateBuffer(g_app.device);
+    Pending("CBonuses::LoadMeshes");
+    ShowProgress(7);
+    Pending("CMixers::Load");
+    ShowProgress(8);
+    Pending("CBonuses::LoadMeshes");
+    Pending("CLasers::Create");
+    Pending("CMixers::Load");
+    ShowProgress(9);
+}
+
+void InitSound()
+{
+    g_sound.Init(g_app.mainWindow);
+    g_sound.SetVolume(g_sound.musicVolume, true);
+    g_sound.SetVolume(g_sound.soundVolume, false);
+}
+
+} // namespace
+
+bool CGameApp::LoadAll()
+{
+    // The language is read with the level sets, so that the first texture load knows it.
+    char startDir[APP_PATH_SIZE];
+    if (GetCurrentDirectoryA(sizeof startDir, startDir) >= sizeof startDir)
+        startDir[0] = '\0';
+    ReadLevelSets(*this, startDir);
+    english = ReadLanguage(startDir);
+    InitInput();
+    g_font.LoadTextures(true);
+    ShowProgress(4);
+
+    english = ReadLanguage(startDir);
+    if (!CreateEditorFont())
+        return false;
+    ApplyStoredControls(settingsLoaded);
     ReadTextTables(startDir, english);
     SetCurrentDirectoryA(startDir);
-    c.initSceneLight();
-    c.loadMachineModels();
-    c.loadMenu();
-    c.initBalls();
-
-    // 12 - 16.
-    c.showProgress(5);
-    c.loadBlockMeshes();
-    c.showProgress(6);
-    c.initLaserTowers();
-    c.initEditor();
-    c.createExplosionBuffer();
-    c.loadBonusMeshes();
-    c.showProgress(7);
-    c.loadHelpMixers();
-    c.showProgress(8);
-    c.loadHelpBonusMeshes();
-    c.createLasers();
-    c.loadMixers();
-    c.showProgress(9);
-    c.initSound();
-    c.setVolume(g_sound.musicVolume, true);
-    c.setVolume(g_sound.soundVolume, false);
-
-    // 17, 18.
-    c.updateDisplayLayout();
+    LoadModelsAndMenu();
+    InitSound();
+    UpdateDisplayLayout();
     AddHelpExhibits();
 
-    // 19. Frames run from now on; the display choices in use are recorded.
+    // Frames run from now on; the display choices in use are recorded.
     if (device)
         device->SetSoftwareVertexProcessing(FALSE);
     active = true;
     appliedModeIndex = modeIndex;
     appliedWindowed = windowed;
     appliedHas32Bit = has32Bit;
-
-    // 20.
-    c.showProgress(10);
+    ShowProgress(10);
     return true;
 }

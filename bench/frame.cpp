@@ -3,13 +3,15 @@
 // scripted level beside the median empty frame (clear and present); the peak resident size.
 // Run each benchmark in its own process (--benchmark_filter) so that each pays the process's
 // own start.
-#include "app/framecalls.h"
 #include "app/gameapp.h"
-#include "app/loadcalls.h"
+#include "engine/font.h"
 #include "engine/input.h"
+#include "engine/sound.h"
 #include "game/balls.h"
+#include "game/blockfield.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "menu/menu.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
@@ -65,22 +67,6 @@ double EmptyFrame()
     return Since(t);
 }
 
-// The loading sequence, with its texture step timed.
-void LoadAllTimingTextures(benchmark::State& state)
-{
-    double textures = 0;
-    const SLoadCalls::Action load = g_loadCalls.loadTextures;
-    g_loadCalls.loadTextures = [&]
-    {
-        const Clock::time_point t = Clock::now();
-        load();
-        textures = Since(t);
-    };
-    g_gameApp.LoadAll();
-    state.counters["textures_s"] = textures;
-    g_loadCalls.loadTextures = load;
-}
-
 // Frames with the real clock's frame time until the main menu shows.
 void RunToMenu()
 {
@@ -120,7 +106,7 @@ void BM_StartUpToMenu(benchmark::State& state)
         }
         const double window = Since(g_processStart);
         const Clock::time_point load = Clock::now();
-        LoadAllTimingTextures(state);
+        g_gameApp.LoadAll();
         state.counters["load_s"] = Since(load);
         const Clock::time_point frames = Clock::now();
         RunToMenu();
@@ -132,8 +118,7 @@ void BM_StartUpToMenu(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpToMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The loading sequence with each loader timed on its own (ms); the rest is the loading screen,
-// the text tables and the editor font.
+// Each loader of the loading sequence timed on its own (ms), then the whole sequence.
 void BM_LoadAllSteps(benchmark::State& state)
 {
     for (auto _ : state)
@@ -143,25 +128,30 @@ void BM_LoadAllSteps(benchmark::State& state)
             state.SkipWithError("no window");
             return;
         }
-        SLoadCalls& c = g_loadCalls;
-        auto timed = [&](SLoadCalls::Action& action, const char* name)
+        // Each loader on its own, in the sequence's order; then the whole sequence.
+        auto timed = [&](const char* name, auto load)
         {
-            action = [inner = action, name, &state]
-            {
-                const Clock::time_point t = Clock::now();
-                inner();
-                state.counters[name] = Since(t) * 1000;
-            };
+            const Clock::time_point t = Clock::now();
+            load();
+            state.counters[name] = Since(t) * 1000;
         };
-        timed(c.loadTextures, "textures_ms");
-        timed(c.loadMachineModels, "machine_ms");
-        timed(c.loadMenu, "menu_ms");
-        timed(c.loadBlockMeshes, "blocks_ms");
-        timed(c.initSound, "sound_ms");
+        timed("textures_ms", [] { g_font.LoadTextures(false); });
+        timed("machine_ms", [] { g_machine.LoadModels(); });
+        timed("menu_ms",
+              []
+              {
+                  if (g_menu)
+                      g_menu->Load();
+              });
+        timed("blocks_ms", [] { g_blockField.LoadMeshes(); });
+        timed("sound_ms", [] { g_sound.Init(g_app.mainWindow); });
+        g_sound.Shutdown();
+        g_blockField.Release();
+        g_machine.Release();
+        g_font.ReleaseTextures();
         const Clock::time_point t = Clock::now();
         g_gameApp.LoadAll();
         state.counters["loadall_ms"] = Since(t) * 1000;
-        ResetLoadCalls();
     }
 }
 BENCHMARK(BM_LoadAllSteps)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,5 @@
 // One play step (every update in the frame's order) on the busiest level of the game folder,
 // with the bat moving, one ball in play and the level flow running.
-#include "app/framecalls.h"
 #include "app/gameapp.h"
 #include "engine/input.h"
 #include "game/balls.h"
@@ -8,6 +7,7 @@
 #include "game/game.h"
 #include "game/levelfile.h"
 #include "game/machine.h"
+#include "game/world.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,23 +17,6 @@
 
 namespace
 {
-
-void Step(float dt)
-{
-    SFrameCalls& c = g_frameCalls;
-    c.updateBlockField(dt);
-    c.updateMachine(dt);
-    c.updateGame(dt);
-    c.updateBalls(dt);
-    c.updateSplinters(dt);
-    c.updateBonuses(dt);
-    c.updateExplosions(dt);
-    c.updateLaserTowers(dt);
-    c.updateLasers(dt);
-    c.updateMessages(dt);
-    c.updateMixers(dt);
-    c.updateBreakApart(dt);
-}
 
 // One ball released from the bat.
 void ServeAndRelease()
@@ -94,7 +77,7 @@ void BM_FullPlayStep(benchmark::State& state)
         // Back and forth along the bat's range.
         g_input.keys[KEY_RIGHT] = (int(t) % 2) ? 0 : 0x80;
         g_input.keys[KEY_LEFT] = (int(t) % 2) ? 0x80 : 0;
-        Step(0.02f);
+        UpdateWorld(0.02f);
         t += 0.02f;
         // The field stays busy: the level comes back once a fifth of it is gone.
         if (g_blockField.blockCount < blocks * 4 / 5)

@@ -4,6 +4,7 @@
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 #include "menu/menulinks.h"
+#include "menu/pause.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ void OnPlayNew()
 void OnResume()
 {
     if (g_app.gameState == GAME_STATE_PAUSE)
-        g_menuLinks.resumeGame();
+        ResumeGame();
 }
 
 void OnQuit()

@@ -1,6 +1,5 @@
 #include "menu/menulinks.h"
 
-#include "app/frame.h"
 #include "engine/sound.h"
 #include "game/game.h"
 #include "game/machine.h"
@@ -22,7 +21,6 @@ void ResetMenuLinks()
     l.startLevel = StartLevel;
     l.continueSavedGame = OnContinueSavedGame;
     l.nextLevelPack = OnNextLevelPack;
-    l.resumeGame = ResumeGame;
     l.isGameOver = [] { return g_game.gameOver; };
     l.setLevel = [](int level) { g_game.level = static_cast<BYTE>(level); };
     // The high-score table is not built yet.

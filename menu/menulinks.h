@@ -11,8 +11,6 @@ struct SMenuLinks
     std::function<void()> startLevel;
     std::function<void()> continueSavedGame;
     std::function<void()> nextLevelPack;
-    // The end of a pause: camera back, the paused state again, mouse exclusive.
-    std::function<void()> resumeGame;
     std::function<bool()> isGameOver;
     std::function<void(int level)> setLevel;
     // The high-score table read again from its file with no new score.

@@ -6,6 +6,7 @@
 #include "platform/d3d9/d3d9types.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #define D3D_SDK_VERSION 31
@@ -234,6 +235,8 @@ void DrawOffscreen(bool offscreen);
 // Default-pool resources alive (they must all be gone before Reset).
 int LiveDefaultPoolResources();
 
+// Called after every Present that reached the backend (none when empty).
+void SetPresentHook(std::function<void()> hook);
 // The last presented frame, top row first, as 0xAARRGGBB.
 bool ReadLastFrame(std::vector<uint32_t>& argb, int& w, int& h);
 bool SavePng(const char* pngPath, const std::vector<uint32_t>& argb, int w, int h);

@@ -165,6 +165,8 @@ HRESULT CDevice9::Present(const RECT*, const RECT*, HWND, const void*)
         return D3DERR_DEVICELOST;
     if (m_core->backend)
         m_core->backend->Present();
+    if (PresentHook())
+        PresentHook()();
     return D3D_OK;
 }
 

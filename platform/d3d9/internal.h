@@ -324,6 +324,8 @@ void FillCaps(D3DCAPS9& caps);
 bool UsingNullDevice();
 void SetLastDevice(CDevice9* device);
 CDevice9* LastDevice();
+// The tests' hook after each Present.
+std::function<void()>& PresentHook();
 bool FocusLostHook();
 bool OffscreenHook();
 bool TakeCreateDeviceFailure();

@@ -5,8 +5,22 @@
 
 #include <cstdio>
 
+namespace qv::d3d9
+{
+std::function<void()>& PresentHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace qv::d3d9
+
 namespace qv::test
 {
+void SetPresentHook(std::function<void()> hook)
+{
+    d3d9::PresentHook() = std::move(hook);
+}
+
 bool ReadLastFrame(std::vector<uint32_t>& argb, int& w, int& h)
 {
     d3d9::CDevice9* d = d3d9::LastDevice();

@@ -164,6 +164,7 @@ public:
     }
 
     bool Foreground() const { return m_flags & DISCL_FOREGROUND; }
+    DWORD Flags() const { return m_flags; }
 
     void Lose()
     {
@@ -300,5 +301,10 @@ void LoseInput()
 {
     for (CDevice* d : Input().devices)
         d->Lose();
+}
+
+DWORD CooperativeLevel(IDirectInputDevice8* device)
+{
+    return device ? static_cast<CDevice*>(device)->Flags() : 0;
 }
 } // namespace qv::test

@@ -234,4 +234,6 @@ void InjectKeys(const BYTE keys[256]);
 void InjectMouse(const DIMOUSESTATE2& state);
 // Every acquired foreground device loses its acquisition, as when the window loses the focus.
 void LoseInput();
+// The cooperative level a device was last given (0 for none).
+DWORD CooperativeLevel(IDirectInputDevice8* device);
 } // namespace qv::test

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/frame.h"
-#include "app/framecalls.h"
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "engine/input.h"
@@ -58,12 +57,10 @@ protected:
         g_app.gameState = GAME_STATE_PLAY;
         g_app.active = true;
         g_gameApp.frameTime = 0.02f;
-        ResetFrameCalls();
     }
 
     void TearDown() override
     {
-        ResetFrameCalls();
         g_input.mouseState = {};
         DestroyWindow(g_app.mainWindow);
         MSG msg;

@@ -3,6 +3,7 @@
 // column's texts for a gun with 8 shells and a running Shield.
 #include "app/hud.h"
 #include "app/loading.h"
+#include "game/world.h"
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/image.h"
 #include "support/play_frame.h"
@@ -26,10 +27,8 @@ TEST_F(HudFrame, PlayFrameMatchesTheKeptFrame)
     snprintf(g_game.scoreText, sizeof g_game.scoreText, "%.80s%i", g_game.panelTexts[2], 1200);
     g_field.backgroundIndex = 4;
     g_scenePitch = 0.6f;
-    // Only the display's own state moves between frames.
-    g_frameCalls.updateGame = [](float) {};
-    g_frameCalls.updateMachine = [](float) {};
-    g_frameCalls.updateBalls = [](float) {};
+    // Frames of no time: only the display's own state could move between them.
+    g_gameApp.frameTime = 0.0f;
     g_machine.weapon = WEAPON_GUN;
     g_machine.ammunition = 8;
     g_machine.shieldTime = 14.5f;
@@ -60,8 +59,16 @@ TEST_F(HudFrame, PlayFrameMatchesTheKeptFrame)
     EXPECT_LE(Differing(frame, image.argb, 930, 110, 1024, 260), 100);
 
     // The panels are drawn over the scene: the bottom band is not the scene's.
-    g_frameCalls.drawHud = [] {};
-    const std::vector<uint32_t> bare = Frames(1);
+    IDirect3DDevice9* device = g_app.device;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    SetupSceneLight();
+    SetupCamera();
+    DrawWorld(device, 0.0f);
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    std::vector<uint32_t> bare;
+    ASSERT_TRUE(qv::test::ReadLastFrame(bare, w, h));
     EXPECT_GT(Differing(frame, bare, 0, 715, 1024, 768), 5000);
     EXPECT_GT(Differing(frame, bare, 930, 110, 1024, 260), 50);
 }

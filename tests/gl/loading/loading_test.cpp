@@ -1,7 +1,6 @@
 // The loading sequence on the real OpenGL device from the game folder: the loading screen's bar
 // fills, then the intro darkens it to black and the main menu follows.
 #include "app/gameapp.h"
-#include "app/loadcalls.h"
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "game/blockfield.h"
@@ -57,15 +56,24 @@ TEST(LoadingScreen, BarFillsThenTheIntroFadesToTheMenu)
     g_app.windowed = true;
     ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
 
+    // Each full-brightness loading screen, by the progress its bar shows.
     std::map<int, SFrame> shown;
-    g_loadCalls.showProgress = [&](int progress)
-    {
-        g_gameApp.ShowLoadingScreen(g_font.sprite, g_font.loadingBackground,
-                                    g_font.loadingProgressBar, g_font.loadingSky,
-                                    g_font.developerLogo, g_font.publisherLogo, progress, 255);
-        shown[progress] = Grab(("loading_" + std::to_string(progress)).c_str());
-    };
+    qv::test::RecordSpriteDraws(true);
+    qv::test::SetPresentHook(
+        [&]
+        {
+            for (const auto& d : qv::test::TakeSpriteDraws())
+                if (d.texture == g_font.loadingProgressBar && d.source.top == 32 &&
+                    d.color == 0xFFFFFFFF)
+                {
+                    const int progress = int(float(d.source.right) / 25.6f + 0.5f);
+                    if (progress >= 4)
+                        shown[progress] = Grab(("loading_" + std::to_string(progress)).c_str());
+                }
+        });
     ASSERT_TRUE(g_gameApp.LoadAll());
+    qv::test::SetPresentHook(nullptr);
+    qv::test::RecordSpriteDraws(false);
     for (const auto& b : qv::test::TakeMessageBoxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
 
@@ -108,7 +116,6 @@ TEST(LoadingScreen, BarFillsThenTheIntroFadesToTheMenu)
     EXPECT_LT(means[47], 0.5);
     EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
 
-    ResetLoadCalls();
     g_machine.Release();
     g_blockField.Release();
     g_font.ReleaseTextures();

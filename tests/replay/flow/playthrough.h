@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/frame.h"
-#include "app/framecalls.h"
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "engine/input.h"
@@ -56,7 +55,6 @@ protected:
         InitSceneLight();
         ASSERT_TRUE(g_machine.LoadModels());
         g_balls.InitMaterial();
-        ResetFrameCalls();
         g_blockLinks.milliseconds = [] { return DWORD(12345); };
 
         std::memset(g_app.players, 0, sizeof(g_app.players));

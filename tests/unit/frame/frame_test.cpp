@@ -1,14 +1,16 @@
+// The frame's state machine on the game started on the null backends: the play steps, what each
+// state draws, start-up, the pause and zoom keys, the scene keys, the score counter, minimising
+// and the cleanup.
 #include "frame_fixture.h"
 
+#include "engine/gdifont.h"
+#include "game/blockfield.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-
-const std::vector<std::string> kPlayUpdates = {
-    "updateBlockField", "updateMachine",  "updateGame",       "updateBalls",
-    "updateSplinters",  "updateBonuses",  "updateExplosions", "updateLaserTowers",
-    "updateLasers",     "updateMessages", "updateMixers",     "updateBreakApart"};
 
 std::vector<float> g_split;
 void Collect(float dt)
@@ -41,116 +43,128 @@ TEST(PlaySteps, FrameTimeSplitsIntoStepsOfAtMostTwoHundredths)
     }
 }
 
-TEST_F(FrameTest, PlayStepsRunTheWorldInOrderWithTheStepAsFrameTime)
+// Audio frames of the mixer that are not silent.
+int AudibleFrames()
 {
-    Frame({}, 0.05f);
-    std::vector<std::string> expected;
-    for (int i = 0; i < 3; ++i)
-        expected.insert(expected.end(), kPlayUpdates.begin(), kPlayUpdates.end());
-    EXPECT_EQ(Only(kPlayUpdates), expected);
-    ASSERT_EQ(stepFrameTimes.size(), 3u);
-    EXPECT_NEAR(stepFrameTimes[0], 0.02f, 1e-6f);
-    EXPECT_NEAR(stepFrameTimes[2], 0.01f, 1e-6f);
-    EXPECT_FLOAT_EQ(g_gameApp.frameTime, 0.05f); // the whole frame's again afterwards
+    std::vector<float> mix(2 * 4096);
+    qv::test::MixAudio(mix.data(), 4096);
+    return int(std::count_if(mix.begin(), mix.end(), [](float v) { return v != 0.0f; }));
+}
 
-    // Nothing of the world moves outside play.
+TEST_F(FrameTest, PlayFramesMoveTheWorldByTheFrameTimeAndOtherStatesDoNot)
+{
+    SBall* ball = FlyingBall();
+    const float y = ball->y;
+    Frame({}, 0.05f);
+    EXPECT_NEAR(ball->y - y, ball->speed * 0.05f, 1e-3f);
+    EXPECT_FLOAT_EQ(g_gameApp.frameTime, 0.05f); // the steps leave the frame's time alone
+
     for (int state : {GAME_STATE_MENU, GAME_STATE_PAUSE, GAME_STATE_EDITOR})
     {
         g_app.gameState = state;
+        const float before = ball->y;
         Frame({}, 0.05f);
-        EXPECT_TRUE(Only(kPlayUpdates).empty()) << state;
+        EXPECT_EQ(ball->y, before) << state;
     }
 }
 
-TEST_F(FrameTest, PlayDrawingOrderWithSoftwareProcessingAroundThePointSprites)
+TEST_F(FrameTest, EachStateDrawsItsScene)
 {
+    FlyingBall();
     Frame();
-    const std::vector<std::string> drawing = {
-        "setupSceneLight",      "setupCamera",       "drawSky",          "drawMixers",
-        "renderBase",           "renderLaserTowers", "renderBalls",      "renderSplinters",
-        "renderBlocks",         "renderMachine",     "drawBreakApart",   "drawShadows",
-        "renderBonuses",        "drawSideLines",     "drawMessages",     "renderTraces",
-        "renderMachineEffects", "renderLasers",      "renderExplosions", "drawHud"};
-    EXPECT_EQ(Only(drawing), drawing);
-    // drawMessages, renderTraces, renderExplosions, drawHud
-    EXPECT_EQ(softwareVp, (std::vector<BOOL>{FALSE, TRUE, TRUE, FALSE}));
-    EXPECT_EQ(Count("drawCursor"), 0);
-    EXPECT_EQ(Count("editorFrame"), 0);
-}
+    EXPECT_GT(ModelDraws(MODEL_SKYBOX_CUBE), 0);
+    EXPECT_GT(ModelDraws(MODEL_PLANE), 0);
+    EXPECT_GT(ModelDraws(MODEL_BALL_1) + ModelDraws(MODEL_BALL_2) + ModelDraws(MODEL_BALL_3), 0);
+    EXPECT_EQ(SpritesOf(g_font.panel), 2); // the heads-up display
+    EXPECT_EQ(SpritesOf(g_font.cursor), 0);
+    EXPECT_FALSE(g_app.device->GetSoftwareVertexProcessing());
 
-TEST_F(FrameTest, EditorAndMenuDrawing)
-{
     g_app.gameState = GAME_STATE_EDITOR;
     Frame();
-    EXPECT_EQ(
-        Only({"drawSky", "renderBase", "renderLaserTowers", "editorFrame", "drawCursor",
-              "drawMixers", "drawHud"}),
-        (std::vector<std::string>{"drawSky", "renderBase", "renderLaserTowers", "editorFrame"}));
+    EXPECT_GT(ModelDraws(MODEL_SKYBOX_CUBE), 0);
+    EXPECT_GT(ModelDraws(MODEL_PLANE), 0);
+    EXPECT_EQ(ModelDraws(MODEL_BALL_1) + ModelDraws(MODEL_BALL_2) + ModelDraws(MODEL_BALL_3), 0);
+    EXPECT_EQ(SpritesOf(g_font.panel) + SpritesOf(g_font.cursor), 0);
 
+    // The menu: its items and the cursor at the input's position at the menu's scale, white.
     g_app.gameState = GAME_STATE_MENU;
+    g_input.cursorX = 100;
+    g_input.cursorY = 200;
+    g_font.cursorPulse = 1;
     Frame();
-    EXPECT_EQ(Only({"animateFont", "animateMenu", "drawMenuScreens", "handleMenuInput",
-                    "updateMenuHover", "drawMenu", "drawMenuTexts", "drawCursor", "drawSky"}),
-              (std::vector<std::string>{"animateFont", "animateMenu", "drawMenuScreens",
-                                        "handleMenuInput", "updateMenuHover", "drawMenu",
-                                        "drawMenuTexts", "drawCursor"}));
-    // The cursor at the input's position, scaled by the menu's scale, opaque white.
-    EXPECT_EQ(cursor, (std::vector<float>{100, 200, 0.5f, 0.25f, 1}));
+    EXPECT_EQ(ModelDraws(MODEL_SKYBOX_CUBE), 0);
+    EXPECT_GT(SpritesOf(g_font.fontTexture), 0);
+    ASSERT_EQ(SpritesOf(g_font.cursor), 1);
+    const auto cursor = *std::find_if(sprites.begin(), sprites.end(),
+                                      [](const auto& s) { return s.texture == g_font.cursor; });
+    const float pulse = (1 - g_font.cursorPulse) * 25; // the cursor's own animation
+    EXPECT_FLOAT_EQ(cursor.x[0], 100 + pulse);
+    EXPECT_FLOAT_EQ(cursor.y[0], 200 + pulse);
+    EXPECT_EQ(cursor.color, 0xFFFFFFFFu);
+}
+
+TEST_F(FrameTest, ThePlayCameraIsRaisedByItsDistance)
+{
+    g_app.backBufferDesc.Width = 1024;
+    g_app.backBufferDesc.Height = 768;
+    g_cameraDistance = g_zoomDistance = -200.0f;
+    Frame();
+    D3DXMATRIX view;
+    g_app.device->GetTransform(D3DTS_VIEW, &view);
+    EXPECT_NEAR(view._42, 3.0f, 1e-4); // y of the origin seen from (0, -3, -200)
+    EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
 }
 
 TEST_F(FrameTest, StartingAGameFromTheMenuEndsTheFrameBeforeTheMenuIsDrawn)
 {
-    g_app.gameState = GAME_STATE_MENU;
-    menuStartsGame = true;
-    Frame();
+    // The pause menu's Resume item taken with Enter starts play in the menu's own input.
+    FlyingBall();
+    g_app.gameState = GAME_STATE_PAUSE;
+    Resume()->visible = true;
+    Resume()->hovered = true;
+    Frame({DIK_RETURN});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
-    EXPECT_EQ(Count("drawMenu"), 0);
-    EXPECT_EQ(Count("drawSky"), 0);
-    EXPECT_EQ(Count("drawCursor"), 0);
+    EXPECT_FALSE(DrewAnything());
     // The scene was ended, so the next frame can begin one.
-    menuStartsGame = false;
     Frame();
-    EXPECT_EQ(Count("drawSky"), 1);
-    EXPECT_EQ(Count("updateBlockField"), 1);
+    EXPECT_GT(ModelDraws(MODEL_SKYBOX_CUBE), 0);
 }
 
 TEST_F(FrameTest, FirstFramesStartTheMusicAndRunTheIntroIntoTheMenu)
 {
     g_app.gameState = GAME_STATE_CONSTRUCTED;
     g_app.currentPlayer = -1;
+    g_gameApp.introStarted = false;
+    g_sound.Play(0, true, false);
+    BASS_ChannelStop(g_sound.music);
+    AudibleFrames();
     Frame();
     EXPECT_EQ(g_app.gameState, GAME_STATE_INTRO);
-    EXPECT_EQ(Only({"mouseShared", "startMusic", "intro"}),
-              (std::vector<std::string>{"mouseShared", "startMusic", "intro"}));
-    Frame();
-    EXPECT_EQ(Count("startMusic"), 0);
+    EXPECT_FALSE(MouseExclusive());
+    EXPECT_GT(AudibleFrames(), 0);
+    Frame({}, 0.5f);
     EXPECT_EQ(g_app.gameState, GAME_STATE_INTRO);
-
-    introEnds = true;
-    Frame();
+    Frame({}, 0.5f);
     EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
-    EXPECT_EQ(Count("onCreatePlayer"), 1);
-    EXPECT_EQ(Count("drawMenu"), 1); // the menu shows from the same frame on
-
-    // With a player the create screen does not open.
-    g_app.gameState = GAME_STATE_INTRO;
-    g_app.currentPlayer = 2;
-    Frame();
-    EXPECT_EQ(Count("onCreatePlayer"), 0);
+    EXPECT_GT(SpritesOf(g_font.fontTexture), 0); // the menu shows from the same frame on
+    EXPECT_EQ(SpritesOf(g_font.cursor), 1);
 }
 
 TEST_F(FrameTest, PauseAndResumeRestoreTheCamera)
 {
+    SBall* ball = FlyingBall();
+    g_menu->SetScreen(g_menu->Text(MENU_MAIN, 1));
     g_sceneYaw = 0.3f;
     g_scenePitch = -0.2f;
     g_sceneRoll = 0.1f;
     g_cameraDistance = -210.0f;
+    const float y = ball->y;
     Frame({DIK_ESCAPE});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE);
-    EXPECT_EQ(Only({"mouseShared", "pauseMenuAtRoot"}),
-              (std::vector<std::string>{"mouseShared", "pauseMenuAtRoot"}));
-    EXPECT_EQ(Count("updateBlockField"), 0); // the paused frame runs no step
-    EXPECT_EQ(asked.front(), DIK_ESCAPE);
+    EXPECT_FALSE(MouseExclusive());
+    EXPECT_TRUE(AtRoot());
+    EXPECT_TRUE(Resume()->visible);
+    EXPECT_EQ(ball->y, y); // the paused frame runs no step
 
     // Mouse look in the menu moves the scene; resuming brings the paused camera back.
     g_sceneYaw = 2.0f;
@@ -162,30 +176,35 @@ TEST_F(FrameTest, PauseAndResumeRestoreTheCamera)
     EXPECT_FLOAT_EQ(g_scenePitch, -0.2f);
     EXPECT_FLOAT_EQ(g_sceneRoll, 0.1f);
     EXPECT_FLOAT_EQ(g_cameraDistance, -210.0f + 100.0f * 0.02f); // eased toward the zoom
-    EXPECT_EQ(Count("mouseExclusive"), 1);
+    EXPECT_TRUE(MouseExclusive());
 
-    // The Pause key pauses too; the three keys are asked in order up to the first pressed.
-    Frame({DIK_PAUSE});
+    // The Pause key pauses too; the keys are asked in order up to the first pressed, so P,
+    // held with it, is not taken.
+    Frame({DIK_PAUSE, DIK_P});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE);
-    EXPECT_EQ(std::vector<int>(asked.begin(), asked.begin() + 2),
-              (std::vector<int>{DIK_ESCAPE, DIK_PAUSE}));
-    EXPECT_NE(asked[2], DIK_P);
+    EXPECT_EQ(g_input.pressedKey.last, DIK_PAUSE);
 }
 
 TEST_F(FrameTest, EditorPauseKeepsTheMenuScreenAndReturnsToThePausedState)
 {
     g_app.editorEnabled = 1;
     g_app.gameState = GAME_STATE_EDITOR;
+    CMenuItem* screen = g_menu->FindItem(g_menu->Text(MENU_MAIN, 1));
+    g_menu->currentScreen = screen;
     Frame({DIK_ESCAPE});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE);
-    EXPECT_EQ(Count("pauseMenu"), 1);
+    EXPECT_EQ(g_menu->currentScreen, screen);
+    EXPECT_TRUE(Resume()->visible);
+    g_input.pressedKey = SInputRepeat{};
     Frame({DIK_ESCAPE});
     EXPECT_EQ(g_app.gameState, GAME_STATE_EDITOR);
 
     // Play paused between two balls (no ball, no fly-in, no countdown) with the editor
     // enabled goes back to play, not into the editor.
     g_app.gameState = GAME_STATE_PLAY;
+    g_input.pressedKey = SInputRepeat{};
     Frame({DIK_ESCAPE});
+    g_input.pressedKey = SInputRepeat{};
     Frame({DIK_ESCAPE});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
 }
@@ -195,25 +214,26 @@ TEST_F(FrameTest, PauseKeysDoNothingInTheOtherStates)
     for (int state : {GAME_STATE_CONSTRUCTED, GAME_STATE_MENU, GAME_STATE_INTRO})
     {
         g_app.gameState = state;
+        g_gameApp.introStarted = false;
+        g_input.pressedKey = SInputRepeat{};
         Frame({DIK_ESCAPE});
         const int after = g_app.gameState;
         EXPECT_TRUE(after == state ||
                     (state == GAME_STATE_CONSTRUCTED && after == GAME_STATE_INTRO))
             << state;
-        EXPECT_EQ(Count("pauseMenuAtRoot") + Count("pauseMenu"), 0) << state;
+        EXPECT_FALSE(Resume()->visible) << state;
     }
 }
 
 TEST_F(FrameTest, MinimisingPlayPausesIt)
 {
-    g_app.mainWindow = nullptr;
     g_cameraDistance = -200.0f;
     g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_MINIMIZED, 0);
     EXPECT_FALSE(g_app.active);
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE);
     EXPECT_FLOAT_EQ(g_pauseCamera[3], -200.0f);
     Frame();
-    EXPECT_TRUE(log.empty()); // nothing runs or draws while minimised
+    EXPECT_FALSE(DrewAnything()); // nothing runs or draws while minimised
     g_gameApp.MsgProc(nullptr, WM_SIZE, SIZE_RESTORED, 0);
     EXPECT_TRUE(g_app.active);
     EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE); // the pause menu is shown on return
@@ -228,22 +248,26 @@ TEST_F(FrameTest, MinimisingPlayPausesIt)
 TEST_F(FrameTest, ZoomKeysStopAtTheirLimitsAndRestDuringAFlyIn)
 {
     g_app.gameState = GAME_STATE_MENU; // the keys work in every state
-    Frame({DIK_MINUS});
+    auto press = [&](std::set<int> keys)
+    {
+        g_input.pressedKey = SInputRepeat{};
+        Frame(std::move(keys));
+    };
+    press({DIK_MINUS});
     EXPECT_FLOAT_EQ(g_zoomDistance, -193.0f);
-    Frame({DIK_EQUALS});
+    press({DIK_EQUALS});
     EXPECT_FLOAT_EQ(g_zoomDistance, -190.0f); // -168 would be past the nearest limit
     for (int i = 0; i < 10; ++i)
-        Frame({DIK_MINUS});
+        press({DIK_MINUS});
     EXPECT_FLOAT_EQ(g_zoomDistance, -300.0f);
-    Frame({DIK_MINUS, DIK_EQUALS}); // both asked in one frame
+    press({DIK_MINUS, DIK_EQUALS}); // both asked in one frame
     EXPECT_FLOAT_EQ(g_zoomDistance, -275.0f);
 
     g_game.introCamera = INTRO_PATH_2;
-    Frame({DIK_MINUS, DIK_EQUALS});
+    press({DIK_MINUS, DIK_EQUALS});
     EXPECT_FLOAT_EQ(g_zoomDistance, -275.0f);
     // The keys are still asked, so a press during the fly-in is used up.
-    EXPECT_NE(std::find(asked.begin(), asked.end(), DIK_MINUS), asked.end());
-    EXPECT_NE(std::find(asked.begin(), asked.end(), DIK_EQUALS), asked.end());
+    EXPECT_EQ(g_input.pressedKey.last, DIK_EQUALS);
 }
 
 TEST_F(FrameTest, WheelZoomInPlayWithinTheSameLimits)
@@ -264,7 +288,7 @@ TEST_F(FrameTest, WheelZoomInPlayWithinTheSameLimits)
         EXPECT_EQ(g_input.wheel, 0.0f);
     }
     // During a fly-in the wheel is left as it is; outside play too.
-    g_game.introCamera = INTRO_PATH_1;
+    FlyInToDistance(250);
     g_input.wheel = 120;
     Frame();
     EXPECT_FLOAT_EQ(g_zoomDistance, -250.0f);
@@ -286,40 +310,50 @@ TEST_F(FrameTest, CameraEasesTowardTheZoomWithoutPassingIt)
     g_zoomDistance = -190.0f;
     Frame({}, 0.01f);
     EXPECT_FLOAT_EQ(g_cameraDistance, -192.0f);
-    g_game.introCamera = INTRO_PATH_3;
-    Frame({}, 0.5f);
-    EXPECT_FLOAT_EQ(g_cameraDistance, -192.0f);
+    g_zoomDistance = -300.0f;
+    FlyInToDistance(100);
+    Frame({}, 0.01f);
+    EXPECT_FLOAT_EQ(g_cameraDistance, -191.0f); // the fly-in's own move only
 }
 
 TEST_F(FrameTest, SceneKeysWrapAndWorkOnlyInPlay)
 {
+    auto press = [&](std::set<int> keys)
+    {
+        g_input.pressedKey = SInputRepeat{};
+        Frame(std::move(keys));
+    };
     g_field.basePlaneIndex = 14;
     g_field.backgroundIndex = 9;
-    Frame({DIK_F5, DIK_F6});
+    press({DIK_F5, DIK_F6});
     EXPECT_EQ(g_field.basePlaneIndex, 15);
     EXPECT_EQ(g_field.backgroundIndex, 10);
-    Frame({DIK_F5, DIK_F6});
+    press({DIK_F5, DIK_F6});
     EXPECT_EQ(g_field.basePlaneIndex, 0);
     EXPECT_EQ(g_field.backgroundIndex, 0);
-    Frame({DIK_F7});
-    EXPECT_EQ(Count("toggleMusicOrder"), 1);
+    const int order = g_sound.musicOrder;
+    press({DIK_F7});
+    EXPECT_EQ(g_sound.musicOrder, order == 0 ? 20 : 0);
     // An index from a level file beyond the pictures wraps to the first.
     g_field.backgroundIndex = 300;
-    Frame({DIK_F6});
+    press({DIK_F6});
     EXPECT_EQ(g_field.backgroundIndex, 0);
 
     for (int state : {GAME_STATE_MENU, GAME_STATE_EDITOR, GAME_STATE_PAUSE})
     {
         g_app.gameState = state;
-        Frame({DIK_F5, DIK_F6, DIK_F7});
+        const int before = g_sound.musicOrder;
+        press({DIK_F5, DIK_F6, DIK_F7});
         EXPECT_EQ(g_field.basePlaneIndex, 0) << state;
         EXPECT_EQ(g_field.backgroundIndex, 0) << state;
-        EXPECT_EQ(Count("toggleMusicOrder"), 0) << state;
+        EXPECT_EQ(g_sound.musicOrder, before) << state;
     }
 }
 
 TEST_F(FrameTest, ScoreCountsUpAtFifteenHundredPerSecondAndStopsAtTheScore)
 {
+    char panel[GAME_TEXT_SIZE];
+    std::strcpy(panel, g_game.panelTexts[2]);
     std::strcpy(g_game.panelTexts[2], "Score: ");
     g_game.score = 300;
     for (int i = 0; i < 5; ++i)
@@ -347,66 +381,30 @@ TEST_F(FrameTest, ScoreCountsUpAtFifteenHundredPerSecondAndStopsAtTheScore)
     g_app.gameState = GAME_STATE_PAUSE;
     Frame();
     EXPECT_FLOAT_EQ(g_game.displayedScore, 600.0f);
+    std::strcpy(g_game.panelTexts[2], panel);
 }
 
 TEST_F(FrameTest, ScoreTextStaysWithinItsBufferForALongPanelText)
 {
+    char panel[GAME_TEXT_SIZE];
+    std::strcpy(panel, g_game.panelTexts[2]);
     std::memset(g_game.panelTexts[2], 'x', GAME_TEXT_SIZE - 1);
     g_game.panelTexts[2][GAME_TEXT_SIZE - 1] = 0;
     g_game.score = 10;
     Frame();
     EXPECT_EQ(std::strlen(g_game.scoreText), (size_t)GAME_HUD_TEXT_SIZE - 1);
-}
-
-TEST_F(FrameTest, GameOverEndsOnceForAKeyAndAButtonInOneFrame)
-{
-    for (int state : {GAME_STATE_PLAY, GAME_STATE_MENU})
-    {
-        g_app.gameState = state;
-        g_game.gameOver = true;
-        typed = 'a';
-        clickedButton = 0;
-        Frame();
-        EXPECT_EQ(Count("finishGameOver"), 1) << state;
-        EXPECT_FALSE(g_game.gameOver);
-
-        // A button alone ends it too; nothing ends what is not running.
-        g_game.gameOver = true;
-        typed = 0;
-        clickedButton = 1;
-        Frame();
-        EXPECT_EQ(Count("finishGameOver"), 1) << state;
-        Frame();
-        EXPECT_EQ(Count("finishGameOver"), 0) << state;
-        clickedButton = -1;
-    }
-}
-
-TEST_F(FrameTest, CleanupReleasesInItsOrder)
-{
-    log.clear();
-    g_gameApp.Cleanup();
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "releaseBalls", "releaseSplinters", "releaseBlockField", "releaseMixers",
-                       "releaseMachine", "releaseLaserTowers", "releaseEditor", "releaseExplosions",
-                       "releaseLasers", "releaseMessages", "releaseBonuses", "releaseHelpMixers",
-                       "releaseHelpBonuses", "releaseTextures", "releaseMouse", "releaseKeyboard",
-                       "shutdownSound", "releaseEditorFont"}));
+    std::strcpy(g_game.panelTexts[2], panel);
 }
 
 TEST_F(FrameTest, InactiveFrameDoesNothing)
 {
+    FlyingBall();
     g_app.active = false;
     Frame({DIK_ESCAPE}, 0.05f);
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(DrewAnything());
+    EXPECT_EQ(g_input.pressedKey.last, 0); // no key was asked
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
 }
-
-} // namespace
-
-namespace
-{
 
 TEST(Intro, EndsAfterThreeQuartersOfASecondCountedFromItsFirstFrame)
 {
@@ -420,4 +418,26 @@ TEST(Intro, EndsAfterThreeQuartersOfASecondCountedFromItsFirstFrame)
     g_gameApp.introStarted = false;
 }
 
+} // namespace
+
+// Last: the cleanup at the window's destruction releases every owner (the suite's end
+// destroys the window again, which finds nothing left).
+namespace
+{
+using Cleanup = FrameTest;
+
+TEST_F(Cleanup, ReleasesEveryOwner)
+{
+    FlyingBall();
+    ASSERT_NE(g_font.panel, nullptr);
+    ASSERT_NE(g_machine.models.Find(MODEL_ROCKET), nullptr);
+    g_gameApp.Cleanup();
+    EXPECT_EQ(g_balls.count, 0);
+    EXPECT_EQ(g_font.panel, nullptr);
+    EXPECT_EQ(g_machine.models.Find(MODEL_ROCKET), nullptr);
+    EXPECT_EQ(g_input.mouse, nullptr);
+    EXPECT_EQ(g_input.keyboard, nullptr);
+    EXPECT_FALSE(BASS_ChannelPlay(g_sound.music, TRUE));
+    EXPECT_EQ(g_editorFont, nullptr);
+}
 } // namespace

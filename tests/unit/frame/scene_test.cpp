@@ -94,10 +94,10 @@ TEST_F(Scene, SetupCameraFollowsTheBackBufferAndSetsTheTransforms)
     g_app.backBufferDesc.Height = 1024;
     SetupCamera();
     D3DMATRIX set;
-    dev->GetTransform(D3DTS_PROJECTION, &set);
+    g_app.device->GetTransform(D3DTS_PROJECTION, &set);
     EXPECT_NEAR(set._22 / set._11, 1.25f, 1e-5);
     EXPECT_EQ(std::memcmp(&set, &g_projectionMatrix, sizeof set), 0);
-    dev->GetTransform(D3DTS_VIEW, &set);
+    g_app.device->GetTransform(D3DTS_VIEW, &set);
     EXPECT_EQ(std::memcmp(&set, &g_viewMatrix, sizeof set), 0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Scene, LightIsAPointLightBeforeTheField)
     InitSceneLight();
     SetupSceneLight();
     D3DLIGHT9 light{};
-    ASSERT_EQ(dev->GetLight(0, &light), D3D_OK);
+    ASSERT_EQ(g_app.device->GetLight(0, &light), D3D_OK);
     EXPECT_EQ(light.Type, D3DLIGHT_POINT);
     EXPECT_FLOAT_EQ(light.Position.z, -300.0f);
     EXPECT_FLOAT_EQ(light.Diffuse.r, 1.0f);
@@ -114,12 +114,12 @@ TEST_F(Scene, LightIsAPointLightBeforeTheField)
     EXPECT_FLOAT_EQ(light.Range, 1000.0f);
     EXPECT_FLOAT_EQ(light.Attenuation0, 1.0f);
     BOOL enabled = FALSE;
-    dev->GetLightEnable(0, &enabled);
+    g_app.device->GetLightEnable(0, &enabled);
     EXPECT_TRUE(enabled);
     DWORD value = 0;
-    dev->GetRenderState(D3DRS_AMBIENT, &value);
+    g_app.device->GetRenderState(D3DRS_AMBIENT, &value);
     EXPECT_EQ(value, 0x484848u);
-    dev->GetRenderState(D3DRS_LIGHTING, &value);
+    g_app.device->GetRenderState(D3DRS_LIGHTING, &value);
     EXPECT_EQ(value, (DWORD)TRUE);
 }
 

@@ -1,12 +1,10 @@
 // The heads-up display on the null device: the status column's rows, their texts, the gauge and
 // its pulse, the charged texts, the layout scale.
-#include "app/frame.h"
 #include "app/gameapp.h"
 #include "app/hud.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/balls.h"
-#include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -70,16 +68,8 @@ protected:
         snprintf(g_game.playersTexts[6], GAME_TEXT_SIZE, "CHARGED");
         snprintf(g_game.playersTexts[7], GAME_TEXT_SIZE, "PRESS");
         g_hud = SHudState{};
-        g_cameraDistance = g_zoomDistance = -168;
+        g_cameraDistance = -168;
         towers = 0;
-        updates = 0;
-        g_hudLinks.laserTowersTime = [this] { return towers; };
-        g_hudLinks.updateHelpBonuses = [this](float) { ++updates; };
-        g_hudLinks.drawBonusKindAt = [this](float x, float y, float z, int kind, float scale)
-        {
-            EXPECT_FLOAT_EQ(x, 62);
-            icons.push_back({kind, y, z, scale});
-        };
         qv::test::RecordSpriteDraws(true);
         qv::test::TakeSpriteDraws();
     }
@@ -87,7 +77,6 @@ protected:
     void TearDown() override
     {
         qv::test::RecordSpriteDraws(false);
-        ResetHudLinks();
         for (IDirect3DTexture9** t : {&g_font.fontTexture, &g_font.panel, &g_font.secondPanel,
                                       &g_font.batteryIcon, &g_font.energy})
             SAFE_RELEASE(*t);
@@ -112,11 +101,29 @@ protected:
         return n;
     }
 
+    // The display of one frame and the icons of its status column (laser towers running for
+    // `towers` seconds).
+    void Draw(float dt)
+    {
+        DrawHud(dt);
+        SHudRow rows[HUD_ROWS];
+        StatusRows(g_machine, towers, rows);
+        icons.clear();
+        int above = 0;
+        for (const SHudRow& r : rows)
+        {
+            if (!r.shown)
+                continue;
+            const D3DXVECTOR3 at = StatusIconPosition(above++);
+            EXPECT_FLOAT_EQ(at.x, 62);
+            icons.push_back({r.kind, at.y, at.z, r.scale});
+        }
+    }
+
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
     IDirect3DDevice9* saved = nullptr;
     float towers = 0;
-    int updates = 0;
     std::vector<SIcon> icons;
 };
 
@@ -124,9 +131,8 @@ const float kTopIconY = 45 - (-168 + 241.25f) * 0.15f;
 
 TEST_F(Hud, NothingRunningShowsNoColumn)
 {
-    DrawHud(0.02f);
+    Draw(0.02f);
     EXPECT_TRUE(icons.empty());
-    EXPECT_EQ(updates, 0);
     const auto d = qv::test::TakeSpriteDraws();
     EXPECT_EQ(GlyphsAt(d, 125, 900), 0);
     // Three panels, the battery icon and three gauge cells.
@@ -147,7 +153,7 @@ TEST_F(Hud, GunAndShieldTakeTwoRows)
     g_machine.weapon = WEAPON_GUN;
     g_machine.ammunition = 8;
     g_machine.shieldTime = 14.5f;
-    DrawHud(0.02f);
+    Draw(0.02f);
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons[0].kind, 5);
     EXPECT_FLOAT_EQ(icons[0].y, kTopIconY);
@@ -155,7 +161,6 @@ TEST_F(Hud, GunAndShieldTakeTwoRows)
     EXPECT_FLOAT_EQ(icons[0].scale, 0.8f);
     EXPECT_EQ(icons[1].kind, 22);
     EXPECT_FLOAT_EQ(icons[1].y, kTopIconY - 15);
-    EXPECT_EQ(updates, 1);
     const auto d = qv::test::TakeSpriteDraws();
     float x = 0;
     EXPECT_EQ(GlyphsAt(d, 125, 900, &x), 2); // "x8"
@@ -184,7 +189,7 @@ TEST_F(Hud, EveryRowInTheTableOrder)
         g_balls.crBallTime = 2;
         g_balls.hexagonTime = 4;
         g_machine.shieldTime = 1;
-        DrawHud(0.02f);
+        Draw(0.02f);
         ASSERT_EQ(icons.size(), 5u);
         const int kinds[5] = {w.kind, 15, 21, 26, 22};
         const float scales[5] = {w.scale, 0.8f, 0.75f, 0.8f, 0.8f};
@@ -201,7 +206,7 @@ TEST_F(Hud, CrBallAboveHexagonAndTheMagnetShowsItsSeconds)
 {
     g_balls.crBallTime = 3.25f;
     g_balls.hexagonTime = 7;
-    DrawHud(0.02f);
+    Draw(0.02f);
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons[0].kind, 21);
     EXPECT_EQ(icons[1].kind, 26);
@@ -215,7 +220,7 @@ TEST_F(Hud, CrBallAboveHexagonAndTheMagnetShowsItsSeconds)
     g_machine.ammunition = 99;
     g_machine.magnet = 1;
     g_machine.magnetTime = 12.5f;
-    DrawHud(0.02f);
+    Draw(0.02f);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].kind, 2);
     d = qv::test::TakeSpriteDraws();
@@ -223,7 +228,7 @@ TEST_F(Hud, CrBallAboveHexagonAndTheMagnetShowsItsSeconds)
     EXPECT_EQ(GlyphsAt(d, 125, 900, &x), 4); // "12.5", no ammunition
     EXPECT_NEAR(x, 945, 1);
     g_machine.magnet = 0; // not holding: no text
-    DrawHud(0.02f);
+    Draw(0.02f);
     EXPECT_EQ(GlyphsAt(qv::test::TakeSpriteDraws(), 125, 900), 0);
 }
 
@@ -233,7 +238,7 @@ TEST_F(Hud, GaugeGrowsToEachPartsWidthAndShrinksAfterTheSuperWeapon)
     auto runFor = [&](float seconds)
     {
         for (int i = 0; i < int(seconds / dt + 0.5f); ++i)
-            DrawHud(dt);
+            Draw(dt);
     };
     const float widths[4] = {20, 79, 137, 200};
     for (int parts = 1; parts <= 3; ++parts)
@@ -258,24 +263,24 @@ TEST_F(Hud, PulseRulesByParts)
     // Parts 0 with the pulse at 250: it waits there until the gauge is back at 20.
     g_hud.pulse = 250;
     g_machine.partsGauge = 100;
-    DrawHud(0.01f);
+    Draw(0.01f);
     EXPECT_FLOAT_EQ(g_hud.pulse, 250);
     g_machine.partsGauge = 20;
-    DrawHud(0.01f); // turns at the bound
-    DrawHud(0.01f);
+    Draw(0.01f); // turns at the bound
+    Draw(0.01f);
     EXPECT_LT(g_hud.pulse, 250);
     // Parts 1 or 2: stays at 250.
     g_machine.superParts = 1;
     g_machine.partsGauge = 79;
     g_hud.pulse = 250;
-    DrawHud(0.01f);
+    Draw(0.01f);
     EXPECT_FLOAT_EQ(g_hud.pulse, 250);
     // Parts 3: keeps moving between 80 and 250.
     g_machine.superParts = 3;
     float low = 1000, high = -1;
     for (int i = 0; i < 200; ++i)
     {
-        DrawHud(0.01f);
+        Draw(0.01f);
         low = std::min(low, g_hud.pulse);
         high = std::max(high, g_hud.pulse);
     }
@@ -289,12 +294,12 @@ TEST_F(Hud, ChargedTextsOnlyWithThreePartsOutsideGameOver)
 {
     g_machine.superParts = 3;
     g_machine.partsGauge = 200;
-    DrawHud(0.01f);
+    Draw(0.01f);
     auto d = qv::test::TakeSpriteDraws();
     EXPECT_EQ(GlyphsAt(d, 10, 0), 7);     // "CHARGED"
     EXPECT_EQ(GlyphsAt(d, 37, 0), 2 * 5); // "PRESS", drawn twice
     g_game.gameOver = true;
-    DrawHud(0.01f);
+    Draw(0.01f);
     d = qv::test::TakeSpriteDraws();
     EXPECT_EQ(GlyphsAt(d, 10, 0), 0);
     EXPECT_EQ(GlyphsAt(d, 37, 0), 0);
@@ -306,7 +311,7 @@ TEST_F(Hud, At800x600EverythingScalesBy0Point78125)
     g_app.displayMode.Height = 600;
     g_machine.weapon = WEAPON_GUN;
     g_machine.ammunition = 8;
-    DrawHud(0.01f);
+    Draw(0.01f);
     const auto d = qv::test::TakeSpriteDraws();
     g_app.displayMode.Width = 1024;
     g_app.displayMode.Height = 768;
@@ -324,16 +329,6 @@ TEST_F(Hud, At800x600EverythingScalesBy0Point78125)
     float x = 0;
     EXPECT_EQ(GlyphsAt(d, 125 * k, 900 * k, &x), 2);
     EXPECT_NEAR(x, 950 * k, 1);
-}
-
-TEST_F(Hud, CameraEasesTowardTheZoomDistance)
-{
-    g_cameraDistance = -168;
-    g_zoomDistance = -200;
-    DrawHud(0.1f);
-    EXPECT_FLOAT_EQ(g_cameraDistance, -178);
-    DrawHud(1.0f);
-    EXPECT_FLOAT_EQ(g_cameraDistance, -200);
 }
 
 } // namespace

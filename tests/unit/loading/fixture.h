@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/gameapp.h"
-#include "app/loadcalls.h"
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
@@ -46,7 +45,6 @@ protected:
 
     void TearDown() override
     {
-        ResetLoadCalls();
         if (g_editorFont)
         {
             g_editorFont->InvalidateDevice();

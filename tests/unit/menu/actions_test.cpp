@@ -2,6 +2,7 @@
 #include "engine/scene.h"
 #include "game/camera.h"
 #include "menu/menucallbacks.h"
+#include "menu/pause.h"
 #include "menu_fixture.h"
 
 namespace

@@ -1,0 +1,60 @@
+#include "game/world.h"
+
+#include "engine/font.h"
+#include "engine/pending.h"
+#include "fx/explosions.h"
+#include "game/balls.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "game/sky.h"
+
+void UpdateWorld(float dt)
+{
+    Pending("CBlockField::Update");
+    g_machine.Update(dt);
+    g_game.Update(dt, g_game.introCamera);
+    g_balls.Update(dt);
+    Pending("CSplinterBursts::Update");
+    Pending("CBonuses::Update");
+    g_explosions.Update(dt);
+    Pending("CLaserTowers::Update");
+    Pending("CLasers::Update");
+    Pending("CMessages::Update");
+    Pending("CMixers::Update");
+    g_machine.UpdateBreakApart(dt);
+}
+
+namespace
+{
+
+// The point-sprite effects' buffers are made for software vertex processing.
+void DrawPointSpriteEffects(IDirect3DDevice9* device)
+{
+    device->SetSoftwareVertexProcessing(TRUE);
+    g_balls.RenderTraces();
+    g_machine.effects.Render(device);
+    Pending("CLasers::Render");
+    g_explosions.Render(device);
+    device->SetSoftwareVertexProcessing(FALSE);
+}
+
+} // namespace
+
+void DrawWorld(IDirect3DDevice9* device, float frameTime)
+{
+    DrawSky(device);
+    Pending("CMixers::Draw");
+    g_field.RenderBase();
+    Pending("CLaserTowers::Render");
+    g_balls.Render(frameTime);
+    Pending("CSplinterBursts::Render");
+    Pending("CBlockField::Render");
+    g_machine.Render(device);
+    g_machine.DrawBreakApart(device);
+    g_font.DrawShadows(device);
+    Pending("CBonuses::Render");
+    g_machine.DrawSideLines(device);
+    Pending("CMessages::Draw");
+    DrawPointSpriteEffects(device);
+}
