@@ -3,3 +3,6 @@
 #pragma once
 
 void Pending(const char* name);
+
+// How many times that name was reached since the start (tests see that a flow gets there).
+int PendingCount(const char* name);

@@ -8,8 +8,15 @@ class CExplosions
 {
 public:
     HRESULT CreateBuffer(IDirect3DDevice9* device);
+    // A burst or an emitter of that type at (x, y, z); the directed one carries a direction.
+    bool Add(IDirect3DDevice9* device, float x, float y, float z, D3DCOLOR colour, int type,
+             int texture);
+    bool AddDirected(IDirect3DDevice9* device, float x, float y, float z, float dx, float dy,
+                     float dz, D3DCOLOR colour, int type, int texture);
     void Update(float dt);
     void Render(IDirect3DDevice9* device);
+    // Every effect freed.
+    bool Clear();
     void Release();
 };
 

@@ -1,9 +1,17 @@
 #include "game/bonuses.h"
 
+#include "engine/pending.h"
+
 CBonuses::CBonuses() : list(new CPtrList) {}
 
 CBonuses::~CBonuses()
 {
     list->DeleteAll();
     delete list;
+}
+
+bool CBonuses::Clear()
+{
+    Pending("CBonuses::Clear");
+    return true;
 }

@@ -54,6 +54,9 @@ public:
     CBonuses();
     ~CBonuses();
 
+    // Every bonus freed; true. Declared until the bonus manager is built.
+    bool Clear();
+
     CPtrList* list; // of CBonus
     CMeshList meshes;
 };

@@ -25,6 +25,9 @@ public:
     // One play step of the level flow: game-over demolition, level-complete countdown, fly-in
     // and the first ball.
     void Update(float dt, int introType);
+    // Blocks before the next random bonus; declared until the bonus scheduling is built, which
+    // gives 1 until then.
+    int ComputeBonusInterval(bool shortInterval);
 
     BYTE level;
     BYTE lives;

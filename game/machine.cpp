@@ -1,5 +1,6 @@
 #include "game/machine.h"
 
+#include "engine/pending.h"
 #include "platform/win32/win32.h"
 
 #include <cmath>
@@ -117,6 +118,27 @@ CMachine::~CMachine()
         shots->DeleteAll();
         delete shots;
     }
+}
+
+void CMachine::AddShot(const D3DXVECTOR3&, const D3DXVECTOR3&, int)
+{
+    Pending("CMachine::AddShot");
+}
+
+void CMachine::UpdateShots(float)
+{
+    Pending("CMachine::UpdateShots");
+}
+
+void CMachine::ClearShots()
+{
+    Pending("CMachine::ClearShots");
+}
+
+D3DCOLOR CMachine::ApplyBonus(BYTE)
+{
+    Pending("CMachine::ApplyBonus");
+    return 0xFF00FF00;
 }
 
 // Declared until the bat's drawing and break-apart are built.

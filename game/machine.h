@@ -7,6 +7,8 @@
 #include "fx/explosions.h"
 #include "game/collision.h"
 
+class CBonus;
+
 // The general model set, id = load position.
 enum EMachineModel
 {
@@ -104,6 +106,13 @@ public:
     void ResetForLevel();
     void ResetSuperWeapon();
     void ResetForLostLife();
+    // Declared until the shots are built.
+    void AddShot(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, int kind);
+    void UpdateShots(float dt);
+    void ClearShots();
+    // Declared until the bonus effects are built: the effect of a caught bonus and the colour
+    // of its message (green until then).
+    D3DCOLOR ApplyBonus(BYTE kind);
     // Declared until the bat's drawing and break-apart are built.
     void Render(IDirect3DDevice9* device);
     void UpdateBreakApart(float dt);
@@ -175,6 +184,29 @@ public:
     int mouseSlider; // percent
     CPtrList* shots; // of SShot
     CExplosions effects;
+
+private:
+    // Steps of Update, in its order.
+    void UpdateShield(float dt);
+    void UpdateSideLines(float dt);
+    void UpdateGlow(float dt);
+    void UpdateMagnet(float dt);
+    void FireWeapon();
+    void FireGun();
+    void FireMachineGun();
+    void UpdateChargePulse(float dt);
+    void FireSuperWeapon();
+    void RunSuperWeapon(float dt);
+    void ClearLowestLayers();
+    void Move(float dt);
+    void UpdateWidth(float dt);
+    // False when a caught Next bonus ends the step.
+    bool CatchBonuses();
+    bool CatchBonus(CBonus& bonus);
+    void UpdateFlaps(float dt);
+    void UpdateDip(float dt);
+    void UpdateRecoil(float dt);
+    void UpdateGunSwing(float dt);
 };
 
 extern CMachine g_machine;

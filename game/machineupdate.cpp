@@ -4,13 +4,15 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/pending.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
+#include "fx/explosions.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
-#include "game/gamelinks.h"
 #include "game/machine.h"
 
 #include <cmath>
@@ -84,8 +86,15 @@ void ShowBonusMessage(const CBonus& bonus, D3DCOLOR colour)
         colour = 0xFFFF0000;
     const D3DXVECTOR3 hold(sx - w, sy - 30.0f - c, screen.z);
     const D3DXVECTOR3 exit = hold + D3DXVECTOR3(colour == 0xFF00FF00 ? 100.0f : -100.0f, 0, 0);
-    g_gameLinks.addMessage(0, bonus.kind + 1, "", colour, g_app.uiScaleX * 0.45f, hold, hold, exit,
-                           0.0f);
+    // Group 0, index kind + 1, size interface scale x 0.45, from hold to exit.
+    (void)exit;
+    Pending("CMessages::Add");
+}
+
+// A burst of g_explosions or of the bat's own pool at p.
+void Burst(CExplosions& pool, const D3DXVECTOR3& p, int type, D3DCOLOR colour, int texture)
+{
+    pool.Add(g_app.device, p.x, p.y, p.z, colour, type, texture);
 }
 } // namespace
 
@@ -150,12 +159,8 @@ void CMachine::ChangeWidth(bool grow)
     }
 }
 
-void CMachine::Update(float dt)
+void CMachine::UpdateShield(float dt)
 {
-    // 1. Super-weapon clock.
-    superWeaponClock = superWeaponCountdown != 0 ? superWeaponClock + dt : 0.0f;
-
-    // 2. Shield fade.
     if (shieldTime > 0.0f)
     {
         shieldTime -= dt;
@@ -169,8 +174,10 @@ void CMachine::Update(float dt)
         const float a = sideLineMaterial.Diffuse.a + dt;
         SetMaterialAlpha(sideLineMaterial, a > 0.75f ? 0.75f : a);
     }
+}
 
-    // 3. Side-line colour.
+void CMachine::UpdateSideLines(float dt)
+{
     float green = sideLineMaterial.Diffuse.g + dt * sideLineDirection;
     if (green >= 0.875f)
     {
@@ -184,216 +191,243 @@ void CMachine::Update(float dt)
     }
     sideLineMaterial.Diffuse.g = sideLineMaterial.Ambient.g = green;
     sideLineMaterial.Diffuse.b = sideLineMaterial.Ambient.b = 1.0f - green;
+}
 
-    // 4. Glow, wobble, hover.
+// Glow, wobble and hover.
+void CMachine::UpdateGlow(float dt)
+{
     PingPong(glowDirection, 0.0f, 0.25f, 0.75f, glowMaterial.Ambient.g, dt);
     glowMaterial.Diffuse.g = glowMaterial.Ambient.g;
     SetMaterialAlpha(glowMaterial, 0.9f - 2.0f * glowMaterial.Ambient.g);
     PingPong(wobbleDirection, -wobbleBound, wobbleBound, wobbleSpeed, wobbleValue, dt);
     PingPong(hoverDirection, -0.2f, 0.2f, 2.0f, hoverValue, dt);
+}
 
-    // 5. Magnet.
-    if (magnet)
+void CMachine::UpdateMagnet(float dt)
+{
+    if (!magnet)
+        return;
+    magnetTime -= dt;
+    if (magnetTime < 0.0f)
     {
-        magnetTime -= dt;
-        if (magnetTime < 0.0f)
-        {
-            magnet = 0;
-            magnetTime = 0.0f;
-            weapon = WEAPON_NONE;
-            g_gameLinks.applyToAllBalls(0);
-        }
+        magnet = 0;
+        magnetTime = 0.0f;
+        weapon = WEAPON_NONE;
+        g_balls.ApplyToAll(BALL_RELEASE);
     }
+}
 
-    // 6. Firing.
-    if (weapon != WEAPON_NONE && ammunition != 0 && superParts < 3)
+// The mounted weapon fires on the fire button (the machine gun while it is held).
+void CMachine::FireWeapon()
+{
+    if (weapon == WEAPON_NONE || ammunition == 0 || superParts >= 3)
+        return;
+    if (weapon == WEAPON_ROCKET_LAUNCHER && FirePressed())
     {
-        if (weapon == WEAPON_ROCKET_LAUNCHER && FirePressed())
-        {
-            g_gameLinks.addShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(x, y + 3.8f, z - 1.0f),
-                                SHOT_ROCKET);
-            g_gameLinks.addMachineEffect(Half(D3DXVECTOR3(x, y - 13.3f, z - 1.0f)), 5, 0xFFFF7700,
-                                         0);
-            --ammunition;
-        }
-        else if (weapon == WEAPON_GUN && FirePressed())
-        {
-            srand(timeGetTime());
-            D3DCOLOR flash = 0xFFFF00DD;
-            if (rand() % 4 == 0)
-                flash = 0xFF0044FF;
-            if (rand() % 4 == 1)
-                flash = 0xFF00FF00;
-            if (rand() % 4 == 2)
-                flash = 0xFFFFFF00;
-            D3DXVECTOR3 d(-std::sin(gunBaseAngle + gunSwingAngle), 1.0f, 0.0f);
-            D3DXVec3Normalize(&d, &d);
-            const D3DXVECTOR3 e(2.5f * d.x, d.y, 0.0f);
-            const D3DXVECTOR3 p(d.y, -2.5f * d.x, 0.0f);
-            const D3DXVECTOR3 base(x, y, z - 3.0f);
-            const D3DXVECTOR3 m = base + 6.5f * e + 7.0f * p;
-            g_gameLinks.addExplosion(m, 13, 0xFFFF8800, 2);
-            g_gameLinks.addExplosion(m + D3DXVECTOR3(-0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
-            g_gameLinks.addExplosion(m + D3DXVECTOR3(0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
-            g_gameLinks.addShot(d, m, SHOT_SHELL);
-            g_gameLinks.addMachineDirectedEffect(Half(base + 7.0f * p + 5.5f * e), 6, flash, 0, d);
-            g_gameLinks.addSplinters(D3DXVECTOR3(m.x, m.y, z - 2.5f), 0xFFFF8800, 6);
-            recoilDirection = -1;
-            recoilSpeed = 25.0f;
-            dipDirection = -1;
-            gunSwingDirection = -1;
-            gunBaseAngle += gunSwingAngle;
-            gunSwingAngle = 0.0f;
-            gunSwingSpeed = 3.0f;
-            --ammunition;
-        }
-        else if (weapon == WEAPON_MACHINE_GUN && FireHeld())
-        {
-            for (float side : {-1.0f, 1.0f})
-                g_gameLinks.addShot(D3DXVECTOR3(0, 1, 0),
-                                    D3DXVECTOR3(x + side * 10.5f, y + 5.5f, z - 2.7f), SHOT_BULLET);
-            for (float side : {-1.0f, 1.0f})
-                g_gameLinks.addExplosion(D3DXVECTOR3(x + side * 10.5f, y + 6.5f, z - 2.7f), 13,
-                                         0xFFFF8800, 2);
-            g_sound.Play(SOUND_MACHINE_GUN, false, true);
-            for (float side : {-1.0f, 1.0f})
-                g_gameLinks.addSplinters(D3DXVECTOR3(x + side * 10.5f, y - 8.6f, z - 4.5f),
-                                         0xFFFFFFAA, 5);
-            recoilDirection = -1;
-            recoilSpeed = 15.0f;
-            --ammunition;
-        }
-        else if (weapon == WEAPON_ION_CANNON && ionTargetHeight != 1000.0f && FirePressed())
-        {
-            g_gameLinks.addShot(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(x, ionTargetHeight + 3.0f, -200),
-                                SHOT_BEAM);
-            --ammunition;
-        }
-        if (ammunition == 0)
-            weapon = WEAPON_NONE;
+        AddShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(x, y + 3.8f, z - 1.0f), SHOT_ROCKET);
+        Burst(effects, Half(D3DXVECTOR3(x, y - 13.3f, z - 1.0f)), 5, 0xFFFF7700, 0);
+        --ammunition;
     }
+    else if (weapon == WEAPON_GUN && FirePressed())
+        FireGun();
+    else if (weapon == WEAPON_MACHINE_GUN && FireHeld())
+        FireMachineGun();
+    else if (weapon == WEAPON_ION_CANNON && ionTargetHeight != 1000.0f && FirePressed())
+    {
+        AddShot(D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(x, ionTargetHeight + 3.0f, -200), SHOT_BEAM);
+        --ammunition;
+    }
+    if (ammunition == 0)
+        weapon = WEAPON_NONE;
+}
 
-    // 7. Charge pulse.
+// A shell from the swinging barrel with its muzzle flash, sparks and recoil.
+void CMachine::FireGun()
+{
+    srand(timeGetTime());
+    D3DCOLOR flash = 0xFFFF00DD;
+    if (rand() % 4 == 0)
+        flash = 0xFF0044FF;
+    if (rand() % 4 == 1)
+        flash = 0xFF00FF00;
+    if (rand() % 4 == 2)
+        flash = 0xFFFFFF00;
+    D3DXVECTOR3 d(-std::sin(gunBaseAngle + gunSwingAngle), 1.0f, 0.0f);
+    D3DXVec3Normalize(&d, &d);
+    const D3DXVECTOR3 e(2.5f * d.x, d.y, 0.0f);
+    const D3DXVECTOR3 p(d.y, -2.5f * d.x, 0.0f);
+    const D3DXVECTOR3 base(x, y, z - 3.0f);
+    const D3DXVECTOR3 m = base + 6.5f * e + 7.0f * p;
+    Burst(g_explosions, m, 13, 0xFFFF8800, 2);
+    Burst(g_explosions, m + D3DXVECTOR3(-0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
+    Burst(g_explosions, m + D3DXVECTOR3(0.25f, 0.25f, 0), 13, 0xFFFF8800, 2);
+    AddShot(d, m, SHOT_SHELL);
+    const D3DXVECTOR3 f = Half(base + 7.0f * p + 5.5f * e);
+    effects.AddDirected(g_app.device, f.x, f.y, f.z, d.x, d.y, d.z, flash, 6, 0);
+    // Splinters of kind 6, colour 0xFFFF8800, at the muzzle at z - 2.5.
+    Pending("CSplinterBursts::Add");
+    recoilDirection = -1;
+    recoilSpeed = 25.0f;
+    dipDirection = -1;
+    gunSwingDirection = -1;
+    gunBaseAngle += gunSwingAngle;
+    gunSwingAngle = 0.0f;
+    gunSwingSpeed = 3.0f;
+    --ammunition;
+}
+
+// Two bullets from the barrels on either side.
+void CMachine::FireMachineGun()
+{
+    for (float side : {-1.0f, 1.0f})
+        AddShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(x + side * 10.5f, y + 5.5f, z - 2.7f),
+                SHOT_BULLET);
+    for (float side : {-1.0f, 1.0f})
+        Burst(g_explosions, D3DXVECTOR3(x + side * 10.5f, y + 6.5f, z - 2.7f), 13, 0xFFFF8800, 2);
+    g_sound.Play(SOUND_MACHINE_GUN, false, true);
+    // Splinters of kind 5, colour 0xFFFFFFAA, below each barrel.
+    for (int side = 0; side < 2; ++side)
+        Pending("CSplinterBursts::Add");
+    recoilDirection = -1;
+    recoilSpeed = 15.0f;
+    --ammunition;
+}
+
+void CMachine::UpdateChargePulse(float dt)
+{
     if (superParts == 3 || chargePulseValue != 1.0f)
         PingPong(chargePulseDirection, 0.0f, 1.0f, 5.0f, chargePulseValue, dt);
+}
 
-    // 8. Super-weapon firing.
-    if (superParts == 3 && FirePressed())
+// The charged super weapon goes off on the fire button.
+void CMachine::FireSuperWeapon()
+{
+    if (superParts != 3 || !FirePressed())
+        return;
+    firingPoint = D3DXVECTOR3(x, y, z);
+    sparkClock = 0.0f;
+    sparksEmitted = 0;
+    sparkPending = 0;
+    ringAlpha = 1.0f;
+    superParts = 0;
+    superWeaponCountdown = SUPER_WEAPON_BOUNCES;
+    layerClearPending = 1;
+    intervalResetPending = 1;
+    g_sound.Play(SOUND_SUPER_WEAPON, false, true);
+    Burst(g_explosions, D3DXVECTOR3(x, y, z), 12, 0xFFFFFFFF, 0);
+}
+
+// The shake while the countdown runs; the lowest layers go at 9, the bonus interval at 1.
+void CMachine::RunSuperWeapon(float dt)
+{
+    if (superWeaponCountdown == 0)
+        return;
+    sparkClock += 20.0f * dt;
+    PingPongDamped(superWeaponCountdown, shakeDirection, -0.05f, 0.05f, 50.0f, shakeValue, dt);
+    if (superWeaponCountdown == 9 && layerClearPending)
     {
-        firingPoint = D3DXVECTOR3(x, y, z);
-        sparkClock = 0.0f;
-        sparksEmitted = 0;
-        sparkPending = 0;
-        ringAlpha = 1.0f;
-        superParts = 0;
-        superWeaponCountdown = SUPER_WEAPON_BOUNCES;
-        layerClearPending = 1;
-        intervalResetPending = 1;
-        g_sound.Play(SOUND_SUPER_WEAPON, false, true);
-        g_gameLinks.addExplosion(D3DXVECTOR3(x, y, z), 12, 0xFFFFFFFF, 0);
+        layerClearPending = 0;
+        ClearLowestLayers();
     }
-
-    // 9. Super-weapon run.
-    if (superWeaponCountdown != 0)
+    if (superWeaponCountdown == 1 && intervalResetPending)
     {
-        sparkClock += 20.0f * dt;
-        PingPongDamped(superWeaponCountdown, shakeDirection, -0.05f, 0.05f, 50.0f, shakeValue, dt);
-        if (superWeaponCountdown == 9 && layerClearPending)
+        intervalResetPending = 0;
+        g_game.blocksBeforeRandomBonus = g_game.ComputeBonusInterval(true);
+    }
+}
+
+// Layers from the front are destroyed until at least 80 blocks or eight layers went (at least
+// two layers).
+void CMachine::ClearLowestLayers()
+{
+    int counted = 0;
+    for (int k = 0;; ++k)
+    {
+        for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
         {
-            layerClearPending = 0;
-            int counted = 0;
-            for (int k = 0;; ++k)
+            CBlock* b = static_cast<CBlock*>(n->item);
+            if (b->layer == float(k))
             {
-                for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
-                {
-                    CBlock* b = static_cast<CBlock*>(n->item);
-                    if (b->layer == float(k))
-                    {
-                        b->removalTimer = 0.0f;
-                        b->hitPoints = 0;
-                        ++counted;
-                    }
-                }
-                if (k >= 1 && (counted >= 80 || k >= 7))
-                    break;
+                b->removalTimer = 0.0f;
+                b->hitPoints = 0;
+                ++counted;
             }
-            for (int i = 0; i < counted; ++i)
-                g_blockField.RemoveDestroyedBlock();
         }
-        if (superWeaponCountdown == 1 && intervalResetPending)
-        {
-            intervalResetPending = 0;
-            g_game.blocksBeforeRandomBonus = g_gameLinks.computeBonusInterval(true);
-        }
+        if (k >= 1 && (counted >= 80 || k >= 7))
+            break;
     }
+    for (int i = 0; i < counted; ++i)
+        g_blockField.RemoveDestroyedBlock();
+}
 
-    // 10. Ball release.
-    if (FirePressed())
-        g_gameLinks.applyToAllBalls(0);
-
-    // 11. Movement.
-    if (g_game.introCamera == INTRO_NONE && !breakApart)
+// Mouse and keys move the bat between the walls and tilt it; it levels out at rest.
+void CMachine::Move(float dt)
+{
+    if (g_game.introCamera != INTRO_NONE || breakApart)
+        return;
+    const float before = x;
+    bool moved = false;
+    const float mouseX = float(g_input.mouseState.lX);
+    if (mouseX != 0.0f && !g_input.IsButtonDown(1))
     {
-        const float before = x;
-        bool moved = false;
-        const float mouseX = float(g_input.mouseState.lX);
-        if (mouseX != 0.0f && !g_input.IsButtonDown(1))
-        {
-            x += mouseX * mouseSensitivity;
-            tilt -= mouseX * mouseSensitivity * 0.01f;
-            if (tilt > tiltLimit)
-                tilt = tiltLimit;
-            if (tilt < -tiltLimit)
-                tilt = -tiltLimit;
-            moved = true;
-        }
-        if (g_input.IsKeyDown(KEY_RIGHT))
-        {
-            x += dt * keySpeed;
-            tilt -= dt * keySpeed * 0.01f;
-            if (tilt < -tiltLimit)
-                tilt = -tiltLimit;
-            moved = true;
-        }
-        if (g_input.IsKeyDown(KEY_LEFT))
-        {
-            x -= dt * keySpeed;
-            tilt += dt * keySpeed * 0.01f;
-            if (tilt > tiltLimit)
-                tilt = tiltLimit;
-            moved = true;
-        }
-        const float low = halfWidth - g_field.halfWidth, high = g_field.halfWidth - halfWidth;
-        if (x < low)
-            x = low;
-        if (x > high)
-            x = high;
-        stepDisplacement = x - before;
-        if (!moved)
-        {
-            if (tilt > 0.0f)
-                tilt = tilt - 0.5f * dt < 0.0f ? 0.0f : tilt - 0.5f * dt;
-            else if (tilt < 0.0f)
-                tilt = tilt + 0.5f * dt > 0.0f ? 0.0f : tilt + 0.5f * dt;
-        }
+        x += mouseX * mouseSensitivity;
+        tilt -= mouseX * mouseSensitivity * 0.01f;
+        if (tilt > tiltLimit)
+            tilt = tiltLimit;
+        if (tilt < -tiltLimit)
+            tilt = -tiltLimit;
+        moved = true;
     }
-
-    // 12. Width animation.
-    if (pendingScale != 0.0f)
+    if (g_input.IsKeyDown(KEY_RIGHT))
     {
-        const float sign = pendingScale > 0.0f ? 1.0f : -1.0f;
-        widthScale += sign * dt * changeSpeed;
-        halfWidth += sign * dt * changeSpeed * baseWidth;
-        pendingScale -= sign * dt * changeSpeed;
-        if (pendingScale * sign <= 0.0f)
-        {
-            pendingScale = 0.0f;
-            halfWidth = float(widthLevel) * deltaWidth + baseWidth;
-            widthScale = halfWidth / baseWidth;
-        }
+        x += dt * keySpeed;
+        tilt -= dt * keySpeed * 0.01f;
+        if (tilt < -tiltLimit)
+            tilt = -tiltLimit;
+        moved = true;
     }
+    if (g_input.IsKeyDown(KEY_LEFT))
+    {
+        x -= dt * keySpeed;
+        tilt += dt * keySpeed * 0.01f;
+        if (tilt > tiltLimit)
+            tilt = tiltLimit;
+        moved = true;
+    }
+    const float low = halfWidth - g_field.halfWidth, high = g_field.halfWidth - halfWidth;
+    if (x < low)
+        x = low;
+    if (x > high)
+        x = high;
+    stepDisplacement = x - before;
+    if (!moved)
+    {
+        if (tilt > 0.0f)
+            tilt = tilt - 0.5f * dt < 0.0f ? 0.0f : tilt - 0.5f * dt;
+        else if (tilt < 0.0f)
+            tilt = tilt + 0.5f * dt > 0.0f ? 0.0f : tilt + 0.5f * dt;
+    }
+}
 
-    // 13. Bonus catch.
+// The width grows or shrinks toward its pending step.
+void CMachine::UpdateWidth(float dt)
+{
+    if (pendingScale == 0.0f)
+        return;
+    const float sign = pendingScale > 0.0f ? 1.0f : -1.0f;
+    widthScale += sign * dt * changeSpeed;
+    halfWidth += sign * dt * changeSpeed * baseWidth;
+    pendingScale -= sign * dt * changeSpeed;
+    if (pendingScale * sign <= 0.0f)
+    {
+        pendingScale = 0.0f;
+        halfWidth = float(widthLevel) * deltaWidth + baseWidth;
+        widthScale = halfWidth / baseWidth;
+    }
+}
+
+bool CMachine::CatchBonuses()
+{
     for (SPtrListNode* n = g_bonuses.list->head; n; n = n->next)
     {
         CBonus& b = *static_cast<CBonus*>(n->item);
@@ -403,29 +437,40 @@ void CMachine::Update(float dt)
               y - halfHeight <= b.y + b.catchHalfHeight &&
               x - halfWidth <= b.x + b.catchHalfWidth && b.x - b.catchHalfWidth <= x + halfWidth))
             continue;
-        b.state = BONUS_STATE_SHRINKING;
-        b.speed = -5.0f;
         const bool wasNext = b.kind == BONUS_NEXT;
-        if (!g_gameLinks.ballInPlay())
-            continue;
-        if (b.kind == BONUS_RANDOM)
-        {
-            srand(timeGetTime());
-            const int r = rand() % BONUS_KIND_COUNT;
-            b.kind = BYTE(
-                r == BONUS_RANDOM || r == BONUS_NEXT || r == BONUS_BATTERY ? BONUS_INCREASE : r);
-        }
-        // Judged on the resolved kind, so a Random never mounts a weapon on a charged bat.
-        if (superParts == 3 && IsWeaponKind(b.kind))
-            continue;
-        const D3DCOLOR colour = g_gameLinks.applyBonus(b.kind);
-        g_gameLinks.dismissBonusMessages();
-        ShowBonusMessage(b, colour);
-        if (wasNext)
-            return;
+        if (CatchBonus(b) && wasNext)
+            return false;
     }
+    return true;
+}
 
-    // 14. Weapon sway and flaps.
+// A caught bonus shrinks away; with a ball in play it takes effect and shows its name. True
+// when it took effect.
+bool CMachine::CatchBonus(CBonus& b)
+{
+    b.state = BONUS_STATE_SHRINKING;
+    b.speed = -5.0f;
+    if (!g_balls.AnyInPlay())
+        return false;
+    if (b.kind == BONUS_RANDOM)
+    {
+        srand(timeGetTime());
+        const int r = rand() % BONUS_KIND_COUNT;
+        b.kind =
+            BYTE(r == BONUS_RANDOM || r == BONUS_NEXT || r == BONUS_BATTERY ? BONUS_INCREASE : r);
+    }
+    // Judged on the resolved kind, so a Random never mounts a weapon on a charged bat.
+    if (superParts == 3 && IsWeaponKind(b.kind))
+        return false;
+    const D3DCOLOR colour = ApplyBonus(b.kind);
+    Pending("CMessages::DismissBonusMessages");
+    ShowBonusMessage(b, colour);
+    return true;
+}
+
+// Weapon sway and the flaps.
+void CMachine::UpdateFlaps(float dt)
+{
     PingPong(swayDirection, -0.12f * PI, 0.12f * PI, 0.5f, swayValue, dt);
     leftFlap += 2.0f * dt * float(leftFlapDirection);
     if (leftFlap < -flapLimit)
@@ -449,8 +494,10 @@ void CMachine::Update(float dt)
         rightFlap = 0.0f;
         rightFlapDirection = 0;
     }
+}
 
-    // 15. Dip.
+void CMachine::UpdateDip(float dt)
+{
     dipValue += float(dipDirection) * dt * 30.0f;
     if (dipValue < -1.5f)
         dipDirection = 1;
@@ -459,8 +506,10 @@ void CMachine::Update(float dt)
         dipValue = 0.0f;
         dipDirection = 0;
     }
+}
 
-    // 16. Recoil.
+void CMachine::UpdateRecoil(float dt)
+{
     recoilValue += 2.0f * float(recoilDirection) * recoilSpeed * dt;
     if (weapon == WEAPON_GUN && recoilValue < -2.75f)
     {
@@ -474,8 +523,10 @@ void CMachine::Update(float dt)
         recoilValue = 0.0f;
         recoilDirection = 0;
     }
+}
 
-    // 17. Gun swing.
+void CMachine::UpdateGunSwing(float dt)
+{
     if (gunBaseAngle + gunSwingAngle <= -PI / 4.0f)
     {
         gunSwingSpeed = 2.0f;
@@ -498,9 +549,30 @@ void CMachine::Update(float dt)
         if (gunBaseAngle > 0.0f)
             gunBaseAngle = 0.0f;
     }
+}
 
-    // 18. Clock, shots, own effects.
+void CMachine::Update(float dt)
+{
+    superWeaponClock = superWeaponCountdown != 0 ? superWeaponClock + dt : 0.0f;
+    UpdateShield(dt);
+    UpdateSideLines(dt);
+    UpdateGlow(dt);
+    UpdateMagnet(dt);
+    FireWeapon();
+    UpdateChargePulse(dt);
+    FireSuperWeapon();
+    RunSuperWeapon(dt);
+    if (FirePressed())
+        g_balls.ApplyToAll(BALL_RELEASE);
+    Move(dt);
+    UpdateWidth(dt);
+    if (!CatchBonuses())
+        return;
+    UpdateFlaps(dt);
+    UpdateDip(dt);
+    UpdateRecoil(dt);
+    UpdateGunSwing(dt);
     machineClock += dt;
-    g_gameLinks.updateShots(dt);
+    UpdateShots(dt);
     effects.Update(dt);
 }

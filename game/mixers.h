@@ -16,6 +16,9 @@ public:
     CMixers();
     ~CMixers();
 
+    // Every mixer freed, the kill counter 0. Declared until the mixers are built.
+    void Clear();
+
     CPtrList* list; // of SMixer
 };
 

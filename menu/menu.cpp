@@ -65,10 +65,13 @@ CMenu::CMenu()
       buttonWentDown(false), lastAdded(nullptr)
 {
     std::memset(texts, 0, sizeof texts);
+    g_gameMenus = this;
 }
 
 CMenu::~CMenu()
 {
+    if (g_gameMenus == this)
+        g_gameMenus = nullptr;
     // The list frees items as raw storage, so each item's own destructor runs first.
     for (SPtrListNode* node = items->head; node; node = node->next)
         ItemOf(node)->~CMenuItem();

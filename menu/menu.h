@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ptrlist.h"
+#include "game/gamemenus.h"
 #include "platform/d3d9/d3d9.h"
 
 enum EMenuItemType
@@ -106,11 +107,16 @@ public:
     float knobX;       // screen pixels
 };
 
-class CMenu
+// The menu; while it exists it is the world's menus (g_gameMenus).
+class CMenu final : public CGameMenus
 {
 public:
     CMenu();
     ~CMenu();
+
+    // The continue screen: next set and end game, or when every set is complete only the way
+    // to the high scores.
+    void ShowContinueScreen(bool everySetComplete) override;
 
     void AddItem(const char* label, CMenuItem* parent, MenuCallback callback, EMenuItemType type,
                  float sliderValue, float x, float y, float scale, bool centred,

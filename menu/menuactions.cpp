@@ -1,9 +1,9 @@
 // The actions of the root screen and of the screens that lead into play or out of the program.
 #include "engine/appstate.h"
 #include "engine/input.h"
+#include "game/settings.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
-#include "menu/menulinks.h"
 #include "menu/pause.h"
 
 namespace
@@ -58,7 +58,7 @@ void OnQuit()
 {
     ReleaseToBackground(g_input.mouse);
     ReleaseToBackground(g_input.keyboard);
-    g_menuLinks.saveSettings("config.cf4");
+    SaveSettings("config.cf4");
     g_app.quitRequest = true;
 }
 
@@ -72,32 +72,15 @@ void OnBackToMain()
     g_menu->SetScreen("");
 }
 
-void OnStartLevel()
+void CMenu::ShowContinueScreen(bool everySetComplete)
 {
-    g_menuLinks.startLevel();
-}
-
-void OnContinueGame()
-{
-    g_menuLinks.continueSavedGame();
-}
-
-void OnNextSet()
-{
-    g_menuLinks.nextLevelPack();
-}
-
-void ShowContinueScreen(bool everySetComplete)
-{
-    if (!g_menu)
-        return;
-    g_menu->SetScreen(g_menu->Text(MENU_LAST_GAME, 0));
+    SetScreen(Text(MENU_LAST_GAME, 0));
     // Its buttons in order: next set, end game, and the way to the high scores alone.
     int button = 0;
-    for (SPtrListNode* node = g_menu->items->head; node; node = node->next)
+    for (SPtrListNode* node = items->head; node; node = node->next)
     {
         CMenuItem* item = static_cast<CMenuItem*>(node->item);
-        if (item->parent != g_menu->currentScreen || item->type == MENU_ITEM_HEADER)
+        if (item->parent != currentScreen || item->type == MENU_ITEM_HEADER)
             continue;
         item->visible = (button++ == 2) == everySetComplete;
     }

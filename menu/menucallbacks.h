@@ -1,4 +1,5 @@
-// The callbacks the menu tree registers on its items.
+// The menu's own callbacks that the menu tree registers on its items; the level flow's
+// (StartLevel, OnContinueSavedGame, OnNextLevelPack) are the world's.
 #pragma once
 
 // Root screen and the way into play or out of the program.
@@ -8,11 +9,6 @@ void OnResume();
 void OnQuit();
 void OnWebLink();
 void OnBackToMain();
-// Into the level flow.
-void OnStartLevel();
-void OnContinueGame();
-void OnNextSet();
-
 // Players screens.
 void OnOpenPlayers();
 void OnCreatePlayer();
@@ -37,7 +33,3 @@ void UpdateDisplayLayout();
 void OnEndGame();
 // Level editor.
 void OnStartEditor();
-
-// The continue screen at the end of a level set: next set and end game, or when every set is
-// complete only the way to the high scores.
-void ShowContinueScreen(bool everySetComplete);

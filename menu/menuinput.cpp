@@ -2,10 +2,12 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/pending.h"
 #include "engine/sound.h"
+#include "game/game.h"
+#include "game/machine.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
-#include "menu/menulinks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,12 @@ constexpr int SOUND_FOCUS = 25;
 bool Inside(float value, float low, float high)
 {
     return value >= low && value <= high;
+}
+
+// A sound effect from its start.
+void PlayMenuSound(int index)
+{
+    g_sound.Play(index, false, true);
 }
 } // namespace
 
@@ -94,7 +102,7 @@ CMenuItem* CMenu::HitTest(CMenuItem* screen)
         if (!g_input.IsButtonDown(0))
             return item;
         if (buttonWentDown)
-            g_menuLinks.playSound(SOUND_ACTIVATE);
+            PlayMenuSound(SOUND_ACTIVATE);
         item->knobX = cx;
         const float fraction = (cx - barLeft) / barWidth / scaleX / s;
         item->sliderValue = 100.0f * fraction;
@@ -110,9 +118,15 @@ CMenuItem* CMenu::HitTest(CMenuItem* screen)
             g_sound.SetVolume(percent, false);
         }
         else if (std::strcmp(item->label, Text(MENU_CONTROLS, 1)) == 0)
-            g_menuLinks.setKeySpeed(100.0f + 200.0f * fraction, percent);
+        {
+            g_machine.keySpeed = 100.0f + 200.0f * fraction;
+            g_machine.keySpeedSlider = percent;
+        }
         else if (std::strcmp(item->label, Text(MENU_CONTROLS, 2)) == 0)
-            g_menuLinks.setMouseSensitivity(0.2f + 0.8f * fraction, percent);
+        {
+            g_machine.mouseSensitivity = 0.2f + 0.8f * fraction;
+            g_machine.mouseSlider = percent;
+        }
         return item;
     }
     return nullptr;
@@ -127,14 +141,14 @@ void CMenu::HandleInput()
     {
         MoveFocus(currentScreen, false);
         keyboardMode = true;
-        g_menuLinks.playSound(SOUND_FOCUS);
+        PlayMenuSound(SOUND_FOCUS);
         return;
     }
     if (g_input.IsKeyPressed(DIK_DOWN) || g_input.IsKeyPressed(DIK_RIGHT))
     {
         MoveFocus(currentScreen, true);
         keyboardMode = true;
-        g_menuLinks.playSound(SOUND_FOCUS);
+        PlayMenuSound(SOUND_FOCUS);
         return;
     }
     const bool enter = g_input.IsKeyPressed(DIK_RETURN);
@@ -142,13 +156,13 @@ void CMenu::HandleInput()
         OnCreatePlayerOk();
     if (!enter && !buttonWentDown)
         return;
-    if (g_menuLinks.isGameOver())
+    if (g_game.gameOver)
         return;
     CMenuItem* item = GetFocusedItem(currentScreen, true, true);
     // A locked level cell takes no activation, whichever way it got the focus.
     if (!item || IsLockedCell(item))
         return;
-    g_menuLinks.playSound(SOUND_ACTIVATE);
+    PlayMenuSound(SOUND_ACTIVATE);
 
     if (item->callback)
     {
@@ -157,7 +171,7 @@ void CMenu::HandleInput()
             int level = std::atoi(item->label);
             if (level < 1 || level > 100)
                 level = 1;
-            g_menuLinks.setLevel(level);
+            g_game.level = static_cast<BYTE>(level);
         }
         item->callback();
         return;
@@ -179,7 +193,7 @@ void CMenu::HandleInput()
         {
             currentScreen = item;
             if (std::strcmp(item->label, Text(MENU_MAIN, 4)) == 0)
-                g_menuLinks.reloadHighScores();
+                Pending("CHighScores::Load");
         }
         break;
     }
@@ -206,6 +220,6 @@ void CMenu::UpdateHover()
     if (hit != lastHovered)
     {
         lastHovered = hit;
-        g_menuLinks.playSound(SOUND_FOCUS);
+        PlayMenuSound(SOUND_FOCUS);
     }
 }

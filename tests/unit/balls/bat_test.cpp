@@ -165,7 +165,6 @@ TEST_F(NoBall, BallsPresentNeverLoseALife)
 
 } // namespace
 
-#include "game/gamelinks.h"
 #include "game/machine.h"
 
 namespace
@@ -184,19 +183,19 @@ TEST_F(Bat, TheMachineIsTheBat)
     g_machine.dipDirection = 0;
     g_machine.magnet = 1;
 
-    // Served through the level flow's link, then falling onto the machine's middle.
-    g_gameLinks.addBall(D3DXVECTOR3(0, -35.65f, 0), D3DXVECTOR3(0, -1, 0), false);
-    EXPECT_TRUE(g_gameLinks.ballInPlay());
+    // Added as the level flow adds it, then falling onto the machine's middle.
+    g_balls.AddBall(D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(0, -35.65f, 0), false);
+    EXPECT_TRUE(g_balls.AnyInPlay());
     SBall* b = g_balls.FirstBall();
     b->radius = 2.8f;
     Step();
     EXPECT_NEAR(b->direction.y, 1, 1e-6);
     EXPECT_TRUE(b->held);
     EXPECT_EQ(g_machine.dipDirection, -1);
-    g_gameLinks.applyToAllBalls(BALL_RELEASE);
+    g_balls.ApplyToAll(BALL_RELEASE);
     EXPECT_FALSE(b->held);
     b->inPlay = 0;
-    EXPECT_FALSE(g_gameLinks.ballInPlay());
+    EXPECT_FALSE(g_balls.AnyInPlay());
 
     g_machine.magnet = 0;
     g_machine.dipDirection = dip;

@@ -6,7 +6,6 @@
 #include "game/blocklinks.h"
 #include "game/field.h"
 #include "game/game.h"
-#include "game/gamelinks.h"
 #include "game/machine.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +23,6 @@ protected:
     {
         ResetBallLinks();
         ResetBlockLinks();
-        ResetGameLinks();
         g_blockLinks.playSound = [](int) {};
         g_ballLinks.absoluteTime = [] { return s_now; };
         std::memset(&g_game, 0, sizeof(g_game));
@@ -61,7 +59,6 @@ protected:
         g_machine.shieldTime = 0;
         ResetBallLinks();
         ResetBlockLinks();
-        ResetGameLinks();
     }
 
     static void Run(float seconds)
@@ -80,12 +77,12 @@ protected:
 TEST_F(Play, ServedBallClearsARowOfBlocks)
 {
     g_machine.shieldTime = 1000; // never lost
-    g_gameLinks.addBall(D3DXVECTOR3(g_machine.x, g_machine.y + g_machine.halfHeight + 4, 0),
-                        D3DXVECTOR3(-0.05f, 1, 0), true);
+    g_balls.AddBall(D3DXVECTOR3(-0.05f, 1, 0),
+                    D3DXVECTOR3(g_machine.x, g_machine.y + g_machine.halfHeight + 4, 0), true);
     Run(1);
     SBall* b = g_balls.FirstBall();
     EXPECT_TRUE(b->held); // waits on the bat until released
-    g_gameLinks.applyToAllBalls(BALL_RELEASE);
+    g_balls.ApplyToAll(BALL_RELEASE);
     Run(120);
     EXPECT_TRUE(b->inPlay);
     EXPECT_EQ(g_blockField.blockCount, 0); // the motion has no chance in it: always all ten
@@ -104,7 +101,7 @@ TEST_F(Play, MissedBallCostsALife)
     g_balls.SetMode(0);
     Run(1);
     ASSERT_FALSE(g_balls.FirstBall()->inPlay);
-    EXPECT_FALSE(g_gameLinks.ballInPlay());
+    EXPECT_FALSE(g_balls.AnyInPlay());
     g_balls.RemoveLostBall();
     Run(0.4f);
     EXPECT_EQ(g_game.lives, 3);

@@ -1,14 +1,17 @@
-// The level flow with its links recorded: level folders of small hand-made level files, one
-// player, and a log of balls, messages and the continue screen.
+// The level flow on level folders of small hand-made level files, with one player: balls in
+// g_balls, the continue screen through a recording menus object, the floating messages and
+// effects (not built yet) counted where the flow reaches them.
 #pragma once
 
 #include "app/gameapp.h"
+#include "engine/pending.h"
 #include "engine/scene.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/blocklinks.h"
 #include "game/camera.h"
 #include "game/game.h"
-#include "game/gamelinks.h"
+#include "game/gamemenus.h"
 #include "game/machine.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +23,17 @@
 #include <string>
 #include <vector>
 
-struct SServedBall
+// The menus as the world sees them: each continue screen asked for.
+struct SRecordedMenus final : CGameMenus
 {
-    D3DXVECTOR3 at, direction;
-    bool served;
-    int introCamera; // of the game when served
-};
-
-struct SMessageCall
-{
-    int group, index;
-    std::string text;
-    D3DCOLOR colour;
-};
-
-struct SFlowLog
-{
-    std::vector<SServedBall> balls;
-    std::vector<SMessageCall> messages;
-    std::vector<int> ballOperations;
-    int removeAllBalls = 0;
+    void ShowContinueScreen(bool everySetComplete) override
+    {
+        ++continueScreens;
+        this->everySetComplete = everySetComplete;
+    }
     int continueScreens = 0;
     bool everySetComplete = false;
-    int explosions = 0;
 };
-
-inline SFlowLog g_log;
 
 class FlowTest : public ::testing::Test
 {
@@ -53,24 +41,8 @@ protected:
     void SetUp() override
     {
         ResetBlockLinks();
-        ResetGameLinks();
-        g_log = SFlowLog();
-        SGameLinks& l = g_gameLinks;
-        l.addBall = [](const D3DXVECTOR3& at, const D3DXVECTOR3& d, bool served) {
-            g_log.balls.push_back({at, d, served, g_game.introCamera});
-        };
-        l.removeAllBalls = [] { ++g_log.removeAllBalls; };
-        l.applyToAllBalls = [](int op) { g_log.ballOperations.push_back(op); };
-        l.addMessage = [](int group, int index, const char* text, D3DCOLOR colour, float,
-                          const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-            g_log.messages.push_back({group, index, text, colour});
-        };
-        l.openContinueScreen = [](bool all)
-        {
-            ++g_log.continueScreens;
-            g_log.everySetComplete = all;
-        };
-        l.addExplosion = [](const D3DXVECTOR3&, int, D3DCOLOR, int) { ++g_log.explosions; };
+        g_gameMenus = &menus;
+        g_balls.RemoveAll();
 
         char tmpl[] = "/tmp/qv-flow-XXXXXX";
         root = mkdtemp(tmpl);
@@ -89,13 +61,26 @@ protected:
         g_app.english = true;
         g_machine.ResetSuperWeapon();
         g_machine.ResetForLevel();
+        messagesBefore = PendingCount("CMessages::Add");
+        explosionsBefore = PendingCount("CExplosions::Add");
     }
     void TearDown() override
     {
+        g_balls.RemoveAll();
         g_blockField.Clear();
-        ResetGameLinks();
+        g_gameMenus = nullptr;
         ResetBlockLinks();
         std::filesystem::remove_all(root);
+    }
+
+    // Floating messages and explosions the flow asked for since the start of the test (or the
+    // last Forget).
+    int Messages() const { return PendingCount("CMessages::Add") - messagesBefore; }
+    int Explosions() const { return PendingCount("CExplosions::Add") - explosionsBefore; }
+    void Forget()
+    {
+        messagesBefore = PendingCount("CMessages::Add");
+        explosionsBefore = PendingCount("CExplosions::Add");
     }
 
     // A level set folder of `levels` files; level n holds n one-cell blocks in row 0.
@@ -135,13 +120,7 @@ protected:
         }
         return t;
     }
-    static int Messages(int group, int index)
-    {
-        int n = 0;
-        for (const SMessageCall& m : g_log.messages)
-            n += m.group == group && m.index == index;
-        return n;
-    }
-
+    SRecordedMenus menus;
     std::string root;
+    int messagesBefore = 0, explosionsBefore = 0;
 };

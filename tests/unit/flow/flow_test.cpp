@@ -39,10 +39,10 @@ TEST_F(FlowTest, NewGameStartsAtAValidLevelWithThreeLives)
         EXPECT_EQ(p.savedSuperParts, 0);
         EXPECT_EQ(g_blockField.blockCount, c.started); // level n holds n blocks
         EXPECT_TRUE(g_game.introCamera == INTRO_PATH_2 || g_game.introCamera == INTRO_PATH_3);
-        EXPECT_EQ(Messages(1, 0), 1);
-        g_log.messages.clear();
+        EXPECT_EQ(Messages(), 2); // the level's message and its number
+        Forget();
     }
-    EXPECT_TRUE(g_log.balls.empty()); // no ball before the fly-in ends
+    EXPECT_EQ(g_balls.count, 0); // no ball before the fly-in ends
 }
 
 TEST_F(FlowTest, FlyInEndsAtRestBeforeTheFirstBallIsServed)
@@ -51,13 +51,20 @@ TEST_F(FlowTest, FlyInEndsAtRestBeforeTheFirstBallIsServed)
     for (int path : {INTRO_PATH_1, INTRO_PATH_2, INTRO_PATH_3})
     {
         SCOPED_TRACE(path);
-        g_log.balls.clear();
         g_app.gameState = GAME_STATE_MENU;
         g_game.level = 1;
         StartLevel();
+        ASSERT_EQ(g_balls.count, 0);
         g_game.StartIntroCamera(path);
         const float target = -g_game.levelCameraDistance;
-        const float took = FlyIn();
+        // The ball comes in the step the camera comes to rest, not before.
+        float took = 0;
+        while (g_game.introCamera != INTRO_NONE && took < 20.0f)
+        {
+            ASSERT_EQ(g_balls.count, 0) << took;
+            g_game.Update(0.02f, g_game.introCamera);
+            took += 0.02f;
+        }
         ASSERT_EQ(g_game.introCamera, INTRO_NONE);
         EXPECT_NEAR(took, path == INTRO_PATH_1 ? 3.6f : 3.3f, 0.25f);
         EXPECT_FLOAT_EQ(g_scenePitch, QUARTER_PI);
@@ -67,16 +74,19 @@ TEST_F(FlowTest, FlyInEndsAtRestBeforeTheFirstBallIsServed)
             EXPECT_FLOAT_EQ(g_cameraDistance, target);
         }
         EXPECT_EQ(g_zoomDistance, g_cameraDistance);
-        ASSERT_EQ(g_log.balls.size(), 1u);
-        const SServedBall& b = g_log.balls[0];
+        ASSERT_EQ(g_balls.count, 1);
+        const SBall& b = *g_balls.FirstBall();
         EXPECT_TRUE(b.served);
-        EXPECT_EQ(b.introCamera, path); // served in the step the camera came to rest
-        EXPECT_FLOAT_EQ(b.at.x, g_machine.x);
-        EXPECT_FLOAT_EQ(b.at.y, g_machine.y + g_machine.halfHeight + 1.0f);
-        EXPECT_FLOAT_EQ(b.direction.x, -0.05f);
-        EXPECT_FLOAT_EQ(b.direction.y, 1.0f);
+        EXPECT_TRUE(b.held); // on the bat until released
+        EXPECT_FLOAT_EQ(b.x, g_machine.x);
+        EXPECT_FLOAT_EQ(b.y, g_machine.y + g_machine.halfHeight + 1.0f);
+        EXPECT_FLOAT_EQ(b.z, g_machine.z);
+        // Direction (-0.05, 1, 0), kept at unit length.
+        EXPECT_FLOAT_EQ(b.direction.x / b.direction.y, -0.05f);
+        EXPECT_NEAR(D3DXVec3Length(&b.direction), 1.0f, 1e-6);
+        EXPECT_EQ(b.direction.z, 0.0f);
         Steps(1.0f);
-        EXPECT_EQ(g_log.balls.size(), 1u); // only once
+        EXPECT_EQ(g_balls.count, 1); // only once
     }
 }
 
@@ -86,7 +96,9 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     g_game.level = 3;
     StartLevel();
     FlyIn();
-    g_log.balls.clear();
+    ASSERT_EQ(g_balls.count, 1);
+    g_balls.RemoveAll(); // the ball was lost
+    Forget();
     g_game.lives = 1;
     g_machine.weapon = WEAPON_GUN;
     g_machine.ammunition = 5;
@@ -98,7 +110,8 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     EXPECT_EQ(g_game.lives, 0);
     EXPECT_STREQ(g_game.livesText, "Lives 0");
     EXPECT_FALSE(g_game.gameOver);
-    EXPECT_EQ(g_log.balls.size(), 1u);
+    EXPECT_EQ(g_balls.count, 1);
+    EXPECT_TRUE(g_balls.FirstBall()->held);
     EXPECT_EQ(g_machine.weapon, WEAPON_NONE);
     EXPECT_EQ(g_machine.ammunition, 0);
     EXPECT_EQ(g_machine.halfWidth, g_machine.baseWidth);
@@ -106,11 +119,13 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     EXPECT_EQ(g_machine.superParts, 2);
     EXPECT_EQ(g_game.eventTimer, 45.0f);
 
+    EXPECT_EQ(Messages(), 0); // a lost ball with lives left shows nothing
+    g_balls.RemoveAll();
     LoseLife();
     EXPECT_TRUE(g_game.gameOver);
-    EXPECT_EQ(g_log.balls.size(), 1u);
+    EXPECT_EQ(g_balls.count, 0); // no ball after the last life
     EXPECT_EQ(g_app.players[0].savedLevel, 0);
-    EXPECT_EQ(Messages(4, 1) + Messages(4, 2) + Messages(4, 6), 3);
+    EXPECT_EQ(Messages(), 3); // the game-over texts
 
     // The blocks crumble one after every 0.1 s wait and score nothing.
     const int score = g_game.score;
@@ -123,7 +138,7 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     EXPECT_EQ(g_blockField.blockCount, 1);
     Steps(1.0f);
     EXPECT_EQ(g_blockField.blockCount, 0);
-    EXPECT_EQ(g_log.explosions, 3);
+    EXPECT_EQ(Explosions(), 3); // one at every crumbled block
     EXPECT_EQ(g_game.score, score);
 }
 
@@ -139,14 +154,13 @@ TEST_F(FlowTest, CompletedLevelWaitsTheDelayThenLoadsTheNextAndAdvancesTheRecord
     StartLevel();
     FlyIn();
     g_game.score = 400;
-    g_log = SFlowLog();
+    ASSERT_EQ(g_balls.count, 1);
+    Forget();
 
     CompleteLevel();
-    EXPECT_EQ(Messages(2, 0), 1); // not the last level
-    EXPECT_EQ(Messages(2, 4), 1);
-    EXPECT_EQ(Messages(2, 5), 0);
-    EXPECT_EQ(g_log.ballOperations, std::vector<int>{2});
-    EXPECT_EQ(g_log.removeAllBalls, 1);
+    EXPECT_EQ(Messages(), 2); // level complete and its second line
+    EXPECT_EQ(g_balls.count, 0);
+    EXPECT_EQ(g_balls.list->head, nullptr);
     EXPECT_FLOAT_EQ(g_game.levelCompleteCountdown, g_game.delayAfterLevel);
 
     Steps(g_game.delayAfterLevel - 0.04f);
@@ -162,9 +176,9 @@ TEST_F(FlowTest, CompletedLevelWaitsTheDelayThenLoadsTheNextAndAdvancesTheRecord
     EXPECT_EQ(p.savedLevel, 2);
     EXPECT_EQ(p.savedScore, 400);
     EXPECT_NE(g_game.introCamera, INTRO_NONE);
-    EXPECT_TRUE(g_log.balls.empty());
+    EXPECT_EQ(g_balls.count, 0);
     FlyIn();
-    EXPECT_EQ(g_log.balls.size(), 1u);
+    EXPECT_EQ(g_balls.count, 1);
 }
 
 TEST_F(FlowTest, CountdownMessageShowsOnceOnlyWithALongDelay)
@@ -177,16 +191,20 @@ TEST_F(FlowTest, CountdownMessageShowsOnceOnlyWithALongDelay)
         g_game.level = 1;
         StartLevel();
         g_game.delayAfterLevel = delay;
-        g_log.messages.clear();
         CompleteLevel();
+        Forget();
         float firstAt = -1;
+        int countdownMessages = 0;
         for (float t = 0; g_game.level == 1 && t < 5; t += 0.02f)
         {
             g_game.Update(0.02f, INTRO_NONE);
-            if (firstAt < 0 && Messages(3, 3) > 0)
+            if (g_game.level != 1)
+                break; // the next level's own messages
+            countdownMessages = Messages();
+            if (firstAt < 0 && countdownMessages > 0)
                 firstAt = t + 0.02f;
         }
-        EXPECT_EQ(Messages(3, 3), delay > 2.5f ? 1 : 0);
+        EXPECT_EQ(countdownMessages, delay > 2.5f ? 1 : 0);
         if (delay > 2.5f)
         {
             EXPECT_GT(firstAt, 0.5f);
@@ -204,16 +222,16 @@ TEST_F(FlowTest, LastLevelOfASetMarksItCompleteAndOpensTheContinueScreen)
     g_game.level = 3;
     StartLevel();
     g_app.players[0].completed[1] = 1; // a new game cleared it; set 2 was done before
+    Forget();
     CompleteLevel();
-    EXPECT_EQ(Messages(2, 5), 1);
-    EXPECT_EQ(Messages(2, 0), 0);
+    EXPECT_EQ(Messages(), 2); // the last level's message and its second line
     Steps(g_game.delayAfterLevel + 0.04f);
     EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
     EXPECT_EQ(g_app.players[0].completed[0], 1);
     EXPECT_EQ(g_app.players[0].currentLevel[0], 1);
     EXPECT_EQ(g_app.players[0].savedLevel, 0); // no saved game past the last level
-    EXPECT_EQ(g_log.continueScreens, 1);
-    EXPECT_TRUE(g_log.everySetComplete);
+    EXPECT_EQ(menus.continueScreens, 1);
+    EXPECT_TRUE(menus.everySetComplete);
 
     // With set 2 still open the screen offers it, and the next set starts at its level 1.
     g_app.players[0].completed[1] = 0;
@@ -221,8 +239,8 @@ TEST_F(FlowTest, LastLevelOfASetMarksItCompleteAndOpensTheContinueScreen)
     g_app.gameState = GAME_STATE_PLAY;
     g_game.score = 900;
     StartLevel();
-    EXPECT_EQ(g_log.continueScreens, 2);
-    EXPECT_FALSE(g_log.everySetComplete);
+    EXPECT_EQ(menus.continueScreens, 2);
+    EXPECT_FALSE(menus.everySetComplete);
     OnNextLevelPack();
     EXPECT_EQ(g_app.levelSet, 1);
     EXPECT_EQ(g_game.level, 1);

@@ -1,10 +1,11 @@
 #include "engine/input.h"
+#include "engine/pending.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/blocklinks.h"
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
-#include "game/gamelinks.h"
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
@@ -19,16 +20,22 @@
 
 namespace
 {
-struct SLog
+// How often the bat reached the parts that are not built yet, counted from the last Forget.
+struct SReached
 {
-    std::vector<int> shots;
-    std::vector<int> ballOperations;
-    std::vector<int> applied;
-    int shotUpdates = 0;
-    bool ballInPlay = true;
-    int interval = 0;
+    const char* name;
+    int before = 0;
+    int Count() const { return PendingCount(name) - before; }
+    void Forget() { before = PendingCount(name); }
 };
-SLog g_log;
+SReached s_shots{"CMachine::AddShot"}, s_applied{"CMachine::ApplyBonus"},
+    s_shotUpdates{"CMachine::UpdateShots"}, s_intervals{"CGame::ComputeBonusInterval"};
+
+void ForgetReached()
+{
+    for (SReached* r : {&s_shots, &s_applied, &s_shotUpdates, &s_intervals})
+        r->Forget();
+}
 
 class MachineTest : public ::testing::Test
 {
@@ -36,20 +43,7 @@ protected:
     void SetUp() override
     {
         ResetBlockLinks();
-        ResetGameLinks();
-        g_log = SLog();
-        SGameLinks& l = g_gameLinks;
-        l.addShot = [](const D3DXVECTOR3&, const D3DXVECTOR3&, int kind)
-        { g_log.shots.push_back(kind); };
-        l.applyToAllBalls = [](int op) { g_log.ballOperations.push_back(op); };
-        l.applyBonus = [](int kind)
-        {
-            g_log.applied.push_back(kind);
-            return D3DCOLOR(0xFF00FF00);
-        };
-        l.updateShots = [](float) { ++g_log.shotUpdates; };
-        l.ballInPlay = [] { return g_log.ballInPlay; };
-        l.computeBonusInterval = [](bool) { return ++g_log.interval; };
+        ForgetReached();
         g_field.halfWidth = 62.0f;
         g_game.introCamera = INTRO_NONE;
         CMachine& m = g_machine;
@@ -61,14 +55,19 @@ protected:
         std::memset(g_input.keys, 0, sizeof(g_input.keys));
         std::memset(&g_input.mouseState, 0, sizeof(g_input.mouseState));
         Release();
+        // One ball held on the bat; the release shows on it.
+        g_balls.RemoveAll();
+        g_balls.AddBall(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, -35, 0), true);
     }
     void TearDown() override
     {
         g_bonuses.list->DeleteAll();
         g_blockField.Clear();
-        ResetGameLinks();
+        g_balls.RemoveAll();
         ResetBlockLinks();
     }
+    static bool BallHeld() { return g_balls.FirstBall() && g_balls.FirstBall()->held; }
+    static void HoldBall() { g_balls.ApplyToAll(BALL_HOLD); }
     // One step with the left button pressed, then released.
     static void ClickStep(float dt = 0.02f)
     {
@@ -171,33 +170,36 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     m.ammunition = 2;
     ClickStep();
     ClickStep();
-    EXPECT_EQ(g_log.shots, (std::vector<int>{SHOT_ROCKET, SHOT_ROCKET}));
-    EXPECT_TRUE(g_log.ballOperations.empty()); // the held ball stays
+    EXPECT_EQ(s_shots.Count(), 2); // two rockets
+    EXPECT_EQ(m.ammunition, 0);
+    EXPECT_TRUE(BallHeld()); // the held ball stays
     EXPECT_EQ(m.weapon, WEAPON_NONE);
     ClickStep();
-    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
-    EXPECT_EQ(g_log.shots.size(), 2u);
+    EXPECT_FALSE(BallHeld());
+    EXPECT_EQ(s_shots.Count(), 2);
 
     // The machine gun's repeat query leaves the click to the release.
-    g_log = SLog();
+    HoldBall();
+    ForgetReached();
     m.weapon = WEAPON_MACHINE_GUN;
     m.ammunition = 30;
     ClickStep();
-    EXPECT_EQ(g_log.shots, (std::vector<int>{SHOT_BULLET, SHOT_BULLET}));
-    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
+    EXPECT_EQ(s_shots.Count(), 2); // a bullet from each barrel
+    EXPECT_FALSE(BallHeld());
     EXPECT_EQ(m.ammunition, 29);
 
     // The ion cannon waits for a target and keeps its ammunition.
-    g_log = SLog();
+    ForgetReached();
     m.weapon = WEAPON_ION_CANNON;
     m.ammunition = 3;
     m.ionTargetHeight = 1000.0f;
     ClickStep();
-    EXPECT_TRUE(g_log.shots.empty());
+    EXPECT_EQ(s_shots.Count(), 0);
     EXPECT_EQ(m.ammunition, 3);
     m.ionTargetHeight = 20.0f;
     ClickStep();
-    EXPECT_EQ(g_log.shots, std::vector<int>{SHOT_BEAM});
+    EXPECT_EQ(s_shots.Count(), 1); // the beam
+    EXPECT_EQ(m.ammunition, 2);
 }
 
 TEST_F(MachineTest, HeldSpaceFiresAtTheKeyRhythmAndTheMagnetRunsOut)
@@ -232,15 +234,16 @@ TEST_F(MachineTest, HeldSpaceFiresAtTheKeyRhythmAndTheMagnetRunsOut)
     m.ammunition = 0;
     m.magnet = 1;
     m.magnetTime = 0.05f;
+    HoldBall();
     m.Update(0.02f);
     m.Update(0.02f);
     EXPECT_EQ(m.magnet, 1);
-    EXPECT_TRUE(g_log.ballOperations.empty());
+    EXPECT_TRUE(BallHeld());
     m.Update(0.02f);
     EXPECT_EQ(m.magnet, 0);
     EXPECT_EQ(m.magnetTime, 0.0f);
     EXPECT_EQ(m.weapon, WEAPON_NONE);
-    EXPECT_EQ(g_log.ballOperations, std::vector<int>{0});
+    EXPECT_FALSE(BallHeld()); // the magnet lets go of the ball
     qv::test::FreezeClock(false);
 }
 
@@ -254,18 +257,18 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     EXPECT_EQ(edge->state, BONUS_STATE_SHRINKING);
     EXPECT_EQ(edge->speed, -5.0f);
     EXPECT_EQ(far->state, BONUS_STATE_FALLING);
-    EXPECT_EQ(g_log.applied, std::vector<int>{8});
+    EXPECT_EQ(s_applied.Count(), 1);
     m.Update(0.02f); // not caught twice
-    EXPECT_EQ(g_log.applied.size(), 1u);
+    EXPECT_EQ(s_applied.Count(), 1);
     g_bonuses.list->DeleteAll();
 
     // No ball in play: consumed without effect.
-    g_log.ballInPlay = false;
+    g_balls.FirstBall()->inPlay = 0;
     CBonus* lost = AddBonus(13, m.x, m.y);
     m.Update(0.02f);
     EXPECT_EQ(lost->state, BONUS_STATE_SHRINKING);
-    EXPECT_EQ(g_log.applied.size(), 1u);
-    g_log.ballInPlay = true;
+    EXPECT_EQ(s_applied.Count(), 1);
+    g_balls.FirstBall()->inPlay = 1;
     g_bonuses.list->DeleteAll();
 
     // A charged bat ignores weapons, also those a Random bonus turns into.
@@ -273,17 +276,17 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     for (int kind : {0, 4, 5, 27})
         AddBonus(kind, m.x, m.y);
     m.Update(0.02f);
-    EXPECT_EQ(g_log.applied.size(), 1u);
+    EXPECT_EQ(s_applied.Count(), 1);
     g_bonuses.list->DeleteAll();
     int randomWeapons = 0;
     for (int i = 0; i < 40; ++i)
     {
         CBonus* r = AddBonus(BONUS_RANDOM, m.x, m.y);
-        const size_t before = g_log.applied.size();
+        const int before = s_applied.Count();
         m.Update(0.02f);
         const bool weapon = r->kind == 0 || r->kind == 4 || r->kind == 5 || r->kind == 27;
         randomWeapons += weapon;
-        EXPECT_EQ(g_log.applied.size(), before + (weapon ? 0 : 1));
+        EXPECT_EQ(s_applied.Count(), before + (weapon ? 0 : 1));
         EXPECT_NE(r->kind, BONUS_RANDOM);
         EXPECT_NE(r->kind, BONUS_NEXT);
         EXPECT_NE(r->kind, BONUS_BATTERY);
@@ -293,12 +296,15 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     }
     m.superParts = 0;
 
-    // A Next ends the step before the shots move.
-    const int updates = g_log.shotUpdates;
+    // A Next takes effect and ends the step before the shots move.
+    const int updates = s_shotUpdates.Count();
+    const int applied = s_applied.Count();
     AddBonus(BONUS_NEXT, m.x, m.y);
     m.Update(0.02f);
-    EXPECT_EQ(g_log.shotUpdates, updates);
-    EXPECT_EQ(g_log.applied.back(), BONUS_NEXT);
+    EXPECT_EQ(s_shotUpdates.Count(), updates);
+    EXPECT_EQ(s_applied.Count(), applied + 1);
+    m.Update(0.02f);
+    EXPECT_EQ(s_shotUpdates.Count(), updates + 1);
 }
 
 TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
@@ -330,7 +336,7 @@ TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
         ClickStep();
         EXPECT_EQ(m.superParts, 0);
         EXPECT_EQ(m.superWeaponCountdown, 12);
-        EXPECT_TRUE(g_log.ballOperations.empty()); // the press went to the super weapon
+        EXPECT_TRUE(BallHeld()); // the press went to the super weapon
         int steps = 0;
         while (m.superWeaponCountdown > 0 && steps < 5000)
         {
@@ -338,8 +344,9 @@ TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
             ++steps;
         }
         EXPECT_EQ(g_blockField.blockCount, c.left);
-        EXPECT_EQ(g_log.interval, 1); // the bonus interval once, near the end
-        g_log.interval = 0;
+        EXPECT_EQ(s_intervals.Count(), 1); // the bonus interval once, near the end
+        EXPECT_EQ(g_game.blocksBeforeRandomBonus, 1);
+        s_intervals.Forget();
     }
 }
 

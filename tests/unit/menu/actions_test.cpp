@@ -14,7 +14,6 @@ using MenuActions = MenuFixture;
 TEST_F(MenuActions, QuitSavesTheSettingsAndClosesTheWindow)
 {
     LoadDataSet();
-    ResetMenuLinks(); // the real settings file
     char tmpl[] = "/tmp/qv-menu-app-XXXXXX";
     const std::string appData = mkdtemp(tmpl);
     std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
@@ -56,8 +55,9 @@ TEST_F(MenuActions, QuitThroughTheMenuAsksForTheSettingsFile)
     LoadDataSet();
     menu->currentScreen = menu->FindItem("QUIT");
     Child(menu->currentScreen, "YES")->hovered = true;
+    EXPECT_FALSE(SettingsSaved());
     Tap(DIK_RETURN);
-    EXPECT_EQ(saved, std::vector<std::string>{"config.cf4"});
+    EXPECT_TRUE(SettingsSaved());
     EXPECT_TRUE(g_app.quitRequest);
 }
 
@@ -98,8 +98,6 @@ TEST_F(MenuActions, PlayGoesToTheSavedGameOrTheLevelSets)
 TEST_F(MenuActions, ResumeOnlyFromThePauseWithTheCameraBack)
 {
     LoadDataSet();
-    ResetMenuLinks();
-    g_menuLinks.playSound = [](int) {};
     g_app.gameState = GAME_STATE_MENU;
     OnResume();
     EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
@@ -141,14 +139,17 @@ TEST_F(MenuActions, WebLinkAsksTheWindowToOpenTheSite)
 TEST_F(MenuActions, ContinueScreenShowsTheNextSetOrOnlyTheHighScores)
 {
     LoadDataSet();
+    ASSERT_EQ(g_gameMenus, menu.get()); // the menu is the world's menus while it exists
     for (bool everySet : {false, true})
     {
-        ShowContinueScreen(everySet);
+        g_gameMenus->ShowContinueScreen(everySet);
         ASSERT_NE(menu->currentScreen, nullptr);
         EXPECT_STREQ(menu->currentScreen->label, "SAVED GAME");
         EXPECT_EQ(menu->FindItem("NEXT LEVEL SET")->visible, !everySet);
         EXPECT_EQ(menu->FindItem("END GAME")->visible, !everySet);
         EXPECT_EQ(menu->FindItem("TO THE HIGH SCORES")->visible, everySet);
     }
+    menu.reset();
+    EXPECT_EQ(g_gameMenus, nullptr);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/pending.h"
 #include "engine/sound.h"
 #include "menu/menucallbacks.h"
 #include "menu_fixture.h"
@@ -111,23 +112,25 @@ TEST_F(MenuInput, LockedLevelCellsNeitherTakeTheFocusNorStartALevel)
     ASSERT_STREQ(locked->label, "10");
     locked->hovered = true;
     sounds.clear();
+    const int cells = PendingCount("OnLevelCell");
     Tap(DIK_RETURN);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_TRUE(levels.empty());
+    EXPECT_EQ(g_game.level, 0);
+    EXPECT_EQ(PendingCount("OnLevelCell"), cells);
 
     // An open one stores its level before its action.
     menu->ClearHover();
     Children(menu->currentScreen)[1 + 1]->hovered = true;
     Tap(DIK_RETURN);
-    EXPECT_EQ(levels, std::vector<int>{2});
+    EXPECT_EQ(g_game.level, 2);
+    EXPECT_EQ(PendingCount("OnLevelCell"), cells + 1);
     EXPECT_EQ(sounds, std::vector<int>{24});
 }
 
 TEST_F(MenuInput, ActivationByTypeOpensScreensGoesBackAndCyclesLists)
 {
     LoadDataSet();
-    int reloads = 0;
-    g_menuLinks.reloadHighScores = [&] { ++reloads; };
+    const int reloadsBefore = PendingCount("CHighScores::Load");
     struct SStep
     {
         const char* focus; // on the current screen
@@ -156,7 +159,8 @@ TEST_F(MenuInput, ActivationByTypeOpensScreensGoesBackAndCyclesLists)
         Tap(DIK_RETURN);
         EXPECT_STREQ(menu->currentScreen ? menu->currentScreen->label : "", s.screenAfter);
     }
-    EXPECT_EQ(reloads, 1); // only the high-score screen reads its table again
+    // Only the high-score screen reads its table again.
+    EXPECT_EQ(PendingCount("CHighScores::Load"), reloadsBefore + 1);
 
     menu->SetScreen("GRAPHICS");
     CMenuItem* display = menu->FindItem("DISPLAY");
@@ -165,7 +169,7 @@ TEST_F(MenuInput, ActivationByTypeOpensScreensGoesBackAndCyclesLists)
     EXPECT_STREQ(display->valueText, "FULL SCREEN");
 
     // No activation during the game-over pause.
-    g_menuLinks.isGameOver = [] { return true; };
+    g_game.gameOver = true;
     Tap(DIK_RETURN);
     EXPECT_STREQ(display->valueText, "FULL SCREEN");
 }
@@ -242,8 +246,8 @@ TEST_F(MenuInput, DraggedSliderTakesItsValueAndAppliesIt)
     }
     EXPECT_EQ(g_sound.musicVolume, 100);
     EXPECT_EQ(g_sound.soundVolume, 25);
-    EXPECT_NEAR(keySpeed, 250, 1e-3);
-    EXPECT_EQ(keyPercent, 75);
+    EXPECT_NEAR(g_machine.keySpeed, 250, 1e-3);
+    EXPECT_EQ(g_machine.keySpeedSlider, 75);
 
     // Dragging on, then letting go outside the bar keeps the last value.
     CMenuItem* music = menu->FindItem("MUSIC");

@@ -1,16 +1,21 @@
-// A menu built from a menu file, with null input and recorded calls into the rest of the game.
+// A menu built from a menu file, with null input, the sounds it plays heard through the null
+// audio mixer, and the game it drives.
 #pragma once
 
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "engine/input.h"
+#include "engine/sound.h"
+#include "game/game.h"
+#include "game/machine.h"
 #include "menu/menu.h"
-#include "menu/menulinks.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "unit/audio/audiofiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,19 +54,16 @@ protected:
         g_input.IsKeyPressed(DIK_RETURN);
         g_input.IsButtonClicked(0);
 
-        ResetMenuLinks();
-        g_menuLinks.playSound = [this](int index) { sounds.push_back(index); };
-        g_menuLinks.setLevel = [this](int level) { levels.push_back(level); };
-        g_menuLinks.saveSettings = [this](const char* name)
-        {
-            saved.push_back(name);
-            return true;
-        };
-        g_menuLinks.setKeySpeed = [this](float speed, int percent)
-        {
-            keySpeed = speed;
-            keyPercent = percent;
-        };
+        g_game.level = 0;
+        g_game.gameOver = false;
+        g_machine.keySpeed = 200.0f;
+        g_machine.keySpeedSlider = 50;
+        g_machine.mouseSensitivity = 0.5f;
+        g_machine.mouseSlider = 37;
+        char appData[] = "/tmp/qv-menu-data-XXXXXX";
+        appDataDir = mkdtemp(appData);
+        std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appDataDir.c_str());
+        StartSound();
     }
 
     void TearDown() override
@@ -71,11 +73,64 @@ protected:
             std::filesystem::remove_all(tempDir);
         g_menu = nullptr;
         g_font.linkPictures[0] = g_font.linkPictures[1] = nullptr;
-        ResetMenuLinks();
         g_input.ReleaseMouse();
         g_input.ReleaseKeyboard();
         qv::test::FreezeClock(false);
+        g_sound.Shutdown();
+        g_sound = CSound();
+        BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, 100);
+        g_game.gameOver = false;
+        g_machine.keySpeed = 200.0f;
+        g_machine.mouseSensitivity = 0.5f;
+        g_app.appDataPath[0] = 0;
+        std::filesystem::remove_all(appDataDir);
     }
+
+    // The sound object on the null mixer: every effect a 5 ms level, the activation sound (24)
+    // at 0.5 and the focus sound (25) at 0.25, the others silent.
+    void StartSound()
+    {
+        const std::string dir = audiofiles::TempDir("menu_sounds");
+        std::filesystem::create_directories(dir + "/data");
+        std::filesystem::create_directories(dir + "/sounds");
+        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/tune.mod", audiofiles::MakeModule(1)));
+        std::string ini = "[musics]\nmusic_1=tune.mod\n[general]\nsounds_directory=sounds\\\n"
+                          "[sounds]\n";
+        for (int i = 0; i < SOUND_STREAM_COUNT; ++i)
+        {
+            const float level = i == ACTIVATE ? 0.5f : i == FOCUS ? 0.25f : 0.0f;
+            const std::string name = "s" + std::to_string(i) + ".wav";
+            ASSERT_TRUE(
+                audiofiles::WriteWav(dir + "/sounds/" + name, audiofiles::Level(level, 0.005)));
+            ini += "sound_" + std::to_string(i + 1) + "=" + name + "\n";
+        }
+        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/data/audio.ini",
+                                           std::vector<uint8_t>(ini.begin(), ini.end())));
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        qv::test::UseNullAudio(true);
+        ASSERT_TRUE(g_sound.Init(nullptr));
+        std::filesystem::current_path(here);
+        g_sound.soundVolume = 100;
+        g_sound.SetVolume(100, false);
+    }
+
+    // The sounds that started since the last listen, heard in 10 ms of the mix (activation
+    // first when both sound).
+    void Listen()
+    {
+        std::vector<float> mix(441 * 2);
+        qv::test::MixAudio(mix.data(), 441);
+        const float volume = static_cast<float>(g_sound.soundVolume) / 100.0f;
+        const float heard = volume > 0.0f ? mix[20] / volume : 0.0f;
+        if (heard > 0.375f - 0.06f)
+            sounds.push_back(ACTIVATE);
+        if (std::fabs(heard - 0.25f) < 0.06f || std::fabs(heard - 0.75f) < 0.06f)
+            sounds.push_back(FOCUS);
+    }
+
+    // The settings file the quit item wrote, if any.
+    bool SettingsSaved() const { return std::filesystem::exists(appDataDir + "/config.cf4"); }
 
     // The menu of the free data set.
     void LoadDataSet()
@@ -154,6 +209,7 @@ protected:
     {
         menu->HandleInput();
         menu->UpdateHover();
+        Listen();
         qv::test::AdvanceClock(seconds);
     }
 
@@ -169,9 +225,7 @@ protected:
     std::unique_ptr<CMenu> menu;
     std::filesystem::path startDir;
     std::string tempDir;
-    std::vector<int> sounds;
-    std::vector<int> levels;
-    std::vector<std::string> saved;
-    float keySpeed = -1;
-    int keyPercent = -1;
+    static constexpr int ACTIVATE = 24, FOCUS = 25;
+    std::vector<int> sounds; // heard after each frame
+    std::string appDataDir;
 };

@@ -1,4 +1,5 @@
 #include "engine/sound.h"
+#include "game/game.h"
 #include "menu/menucallbacks.h"
 #include "menu_fixture.h"
 
@@ -77,12 +78,12 @@ TEST_F(MenuTree, RootAndEveryScreenOfTheDataSet)
         {1,
          "MAIN MENU",
          {{11, "SAVED GAME", HEADER, 0, -66.5f, nullptr},
-          {12, "CONTINUE", BUTTON, -140, 200, OnContinueGame},
+          {12, "CONTINUE", BUTTON, -140, 200, OnContinueSavedGame},
           {13, "NEW GAME", BUTTON, 140, 200, OnPlayNew}}},
         {11,
          "SAVED GAME",
          {{111, "LEVEL SET COMPLETE", HEADER, 0, -66.5f, nullptr},
-          {112, "NEXT LEVEL SET", BUTTON, -140, 200, OnNextSet},
+          {112, "NEXT LEVEL SET", BUTTON, -140, 200, OnNextLevelPack},
           {113, "END GAME", BUTTON, 140, 200, OnEndGame},
           {114, "TO THE HIGH SCORES", BUTTON, 0.1f, 200, OnEndGame}}},
         {2,
@@ -242,7 +243,7 @@ TEST_F(MenuTree, LevelPagesOfEverySetWithTheirCellsAndPictures)
             EXPECT_FLOAT_EQ(menuButton->x, -300);
             EXPECT_FLOAT_EQ(menuButton->y, -75);
             const CMenuItem* start = page.back();
-            EXPECT_EQ(start->callback, OnStartLevel);
+            EXPECT_EQ(start->callback, StartLevel);
             EXPECT_STREQ(start->label, "START");
             EXPECT_FLOAT_EQ(start->x, 0.1f);
             if (p > 0)
@@ -303,8 +304,8 @@ TEST_F(MenuTree, SlidersStartAtTheirValuesAndListsShowTheLastOption)
 {
     g_sound.musicVolume = 80;
     g_sound.soundVolume = 40;
-    g_menuLinks.keySpeed = [] { return 150.0f; };
-    g_menuLinks.mouseSensitivity = [] { return 0.6f; };
+    g_machine.keySpeed = 150.0f;
+    g_machine.mouseSensitivity = 0.6f;
     g_app.modeCount16 = 2;
     std::strcpy(g_app.modeNames[0], "640x480");
     std::strcpy(g_app.modeNames[1], "800x600");
