@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -15,79 +16,72 @@ constexpr int DEFAULT_KEY_SLIDER = 50;
 constexpr int DEFAULT_MOUSE_SLIDER = 37;
 constexpr int DEFAULT_VOLUME = 93;
 
-// Integer fields of a "config.cf4" record in file order; the name follows at 68.
-int* RecordFields(SPlayer& p, int index)
+// One integer of a player record: a field of its own or one level set's entry of a per-set field.
+struct SRecordField
 {
-    switch (index)
-    {
-    case 0:
-        return &p.savedLevel;
-    case 1:
-        return &p.savedLevelSet;
-    case 2:
-        return &p.savedScore;
-    case 3:
-        return &p.savedLives;
-    case 4:
-        return &p.completed[0];
-    case 5:
-        return &p.completed[1];
-    case 6:
-        return &p.completed[2];
-    case 7:
-        return &p.completed[3];
-    case 8:
-        return &p.currentLevel[0];
-    case 9:
-        return &p.bestLevel[0];
-    case 10:
-        return &p.currentLevel[1];
-    case 11:
-        return &p.bestLevel[1];
-    case 12:
-        return &p.currentLevel[2];
-    case 13:
-        return &p.bestLevel[2];
-    case 14:
-        return &p.currentLevel[3];
-    case 15:
-        return &p.bestLevel[3];
-    default:
-        return &p.savedSuperParts;
-    }
-}
-constexpr int RECORD_INTS = 17;
+    int SPlayer::*single;
+    int (SPlayer::*perSet)[4];
+    int set;
 
-// The same for a "config.cfg" record: eleven integers, the name at 44.
-int* OldRecordFields(SPlayer& p, int index)
+    int& Of(SPlayer& p) const { return single ? p.*single : (p.*perSet)[set]; }
+};
+
+constexpr SRecordField One(int SPlayer::*field)
 {
-    switch (index)
-    {
-    case 0:
-        return &p.savedLevel;
-    case 1:
-        return &p.savedLevelSet;
-    case 2:
-        return &p.savedScore;
-    case 3:
-        return &p.savedLives;
-    case 4:
-        return &p.completed[0];
-    case 5:
-        return &p.completed[1];
-    case 6:
-        return &p.currentLevel[0];
-    case 7:
-        return &p.bestLevel[0];
-    case 8:
-        return &p.currentLevel[1];
-    case 9:
-        return &p.bestLevel[1];
-    default:
-        return &p.savedSuperParts;
-    }
+    return {field, nullptr, 0};
 }
-constexpr int OLD_RECORD_INTS = 11;
+constexpr SRecordField OfSet(int (SPlayer::*field)[4], int set)
+{
+    return {nullptr, field, set};
+}
+
+// The integers of a "config.cf4" record in file order; the name follows them (at 68).
+constexpr SRecordField RECORD_FIELDS[] = {
+    One(&SPlayer::savedLevel),        One(&SPlayer::savedLevelSet),
+    One(&SPlayer::savedScore),        One(&SPlayer::savedLives),
+    OfSet(&SPlayer::completed, 0),    OfSet(&SPlayer::completed, 1),
+    OfSet(&SPlayer::completed, 2),    OfSet(&SPlayer::completed, 3),
+    OfSet(&SPlayer::currentLevel, 0), OfSet(&SPlayer::bestLevel, 0),
+    OfSet(&SPlayer::currentLevel, 1), OfSet(&SPlayer::bestLevel, 1),
+    OfSet(&SPlayer::currentLevel, 2), OfSet(&SPlayer::bestLevel, 2),
+    OfSet(&SPlayer::currentLevel, 3), OfSet(&SPlayer::bestLevel, 3),
+    One(&SPlayer::savedSuperParts),
+};
+
+// The same for a "config.cfg" record: sets 1 and 2 only; the name at 44.
+constexpr SRecordField OLD_RECORD_FIELDS[] = {
+    One(&SPlayer::savedLevel),        One(&SPlayer::savedLevelSet),
+    One(&SPlayer::savedScore),        One(&SPlayer::savedLives),
+    OfSet(&SPlayer::completed, 0),    OfSet(&SPlayer::completed, 1),
+    OfSet(&SPlayer::currentLevel, 0), OfSet(&SPlayer::bestLevel, 0),
+    OfSet(&SPlayer::currentLevel, 1), OfSet(&SPlayer::bestLevel, 1),
+    One(&SPlayer::savedSuperParts),
+};
+
+static_assert(4 * std::size(RECORD_FIELDS) + SETTINGS_NAME_SIZE == SETTINGS_PLAYER_SIZE);
+static_assert(4 * std::size(OLD_RECORD_FIELDS) + SETTINGS_NAME_SIZE == OLD_SETTINGS_PLAYER_SIZE);
+
+// The header's bytes in file order: a flag (bit 0) or a value kept when it lies in its range
+// (signed for the current player); outside it the value already there stays.
+struct SHeaderByte
+{
+    bool SSettingsHeader::*flag;
+    int SSettingsHeader::*value;
+    bool isSigned;
+    int low, high;
+};
+
+constexpr SHeaderByte HEADER_BYTES[] = {
+    {&SSettingsHeader::windowed, nullptr, false, 0, 1},
+    {nullptr, &SSettingsHeader::modeIndex, false, 0, 255},
+    {&SSettingsHeader::use32Bit, nullptr, false, 0, 1},
+    {nullptr, &SSettingsHeader::keySpeedSlider, false, 0, 100},
+    {nullptr, &SSettingsHeader::mouseSlider, false, 0, 100},
+    {nullptr, &SSettingsHeader::musicVolume, false, 0, 100},
+    {nullptr, &SSettingsHeader::soundVolume, false, 0, 100},
+    {nullptr, &SSettingsHeader::currentPlayer, true, -1, MAX_PLAYERS - 1},
+};
+static_assert(std::size(HEADER_BYTES) == SETTINGS_HEADER_SIZE);
 
 int ReadInt(const BYTE* p)
 {
@@ -149,6 +143,24 @@ std::string PathOf(const char* fileName)
     return std::string(g_app.appDataPath) + fileName;
 }
 
+// The last player stays what it was when no slot of the file is in use, and an old file's
+// records, which have no sets 3 and 4, leave those of the players as they were.
+void KeepWhatTheFileDoesNotHold(SSettings& settings, bool oldFormat)
+{
+    settings.lastPlayer = g_app.lastPlayer;
+    if (!oldFormat)
+        return;
+    for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+        for (int set = 2; set < 4; ++set)
+        {
+            const SPlayer& was = g_app.players[slot];
+            SPlayer& p = settings.players[slot];
+            p.currentLevel[set] = was.currentLevel[set];
+            p.bestLevel[set] = was.bestLevel[set];
+            p.completed[set] = was.completed[set];
+        }
+}
+
 bool ReadSettingsFile(const char* fileName, bool oldFormat)
 {
     g_app.modeIndex = 0;
@@ -162,6 +174,7 @@ bool ReadSettingsFile(const char* fileName, bool oldFormat)
 
     SSettings settings;
     DefaultSettings(settings);
+    KeepWhatTheFileDoesNotHold(settings, oldFormat);
     DecodeSettings(data, size, oldFormat, settings);
     ApplySettings(settings);
     return true;
@@ -185,46 +198,19 @@ void DefaultSettings(SSettings& s)
 void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& s)
 {
     SSettingsHeader& h = s.header;
-    const size_t head = size < SETTINGS_HEADER_SIZE ? size : SETTINGS_HEADER_SIZE;
-    // Each header byte the file holds.
-    for (size_t i = 0; i < head; ++i)
+    for (size_t i = 0; i < SETTINGS_HEADER_SIZE && i < size; ++i)
     {
-        const BYTE b = data[i];
-        switch (i)
-        {
-        case 0:
-            h.windowed = (b & 1) != 0;
-            break;
-        case 1:
-            h.modeIndex = b;
-            break;
-        case 2:
-            h.use32Bit = (b & 1) != 0;
-            break;
-        case 3:
-            if (b <= 100)
-                h.keySpeedSlider = b;
-            break;
-        case 4:
-            if (b <= 100)
-                h.mouseSlider = b;
-            break;
-        case 5:
-            if (b <= 100)
-                h.musicVolume = b;
-            break;
-        case 6:
-            if (b <= 100)
-                h.soundVolume = b;
-            break;
-        default:
-            h.currentPlayer = InRange(int8_t(b), -1, MAX_PLAYERS - 1) ? int8_t(b) : -1;
-            break;
-        }
+        const SHeaderByte& field = HEADER_BYTES[i];
+        const int value = field.isSigned ? int(int8_t(data[i])) : int(data[i]);
+        if (field.flag)
+            h.*field.flag = (value & 1) != 0;
+        else if (InRange(value, field.low, field.high))
+            h.*field.value = value;
     }
 
     const size_t recordSize = oldFormat ? OLD_SETTINGS_PLAYER_SIZE : SETTINGS_PLAYER_SIZE;
-    const int ints = oldFormat ? OLD_RECORD_INTS : RECORD_INTS;
+    const SRecordField* fields = oldFormat ? OLD_RECORD_FIELDS : RECORD_FIELDS;
+    const size_t ints = oldFormat ? std::size(OLD_RECORD_FIELDS) : std::size(RECORD_FIELDS);
     const int decidingSets = oldFormat ? 2 : 4;
     for (int slot = 0; slot < MAX_PLAYERS; ++slot)
     {
@@ -232,8 +218,8 @@ void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& s)
         if (size < at + recordSize)
             break; // only whole records
         SPlayer& p = s.players[slot];
-        for (int i = 0; i < ints; ++i)
-            *(oldFormat ? OldRecordFields(p, i) : RecordFields(p, i)) = ReadInt(data + at + 4 * i);
+        for (size_t i = 0; i < ints; ++i)
+            fields[i].Of(p) = ReadInt(data + at + 4 * i);
         std::memcpy(p.name, data + at + 4 * ints, SETTINGS_NAME_SIZE);
         CheckPlayer(p);
         if (UsesAnyLevel(p, decidingSets))
@@ -241,7 +227,7 @@ void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& s)
     }
 
     if (oldFormat)
-        for (int slot = 0; slot <= s.lastPlayer; ++slot)
+        for (int slot = 0; slot <= s.lastPlayer && slot < MAX_PLAYERS; ++slot)
             for (int set = 2; set < 4; ++set)
             {
                 s.players[slot].currentLevel[set] = 1;
@@ -252,22 +238,18 @@ void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& s)
 
 void EncodeSettings(const SSettings& s, BYTE* out)
 {
-    const SSettingsHeader& h = s.header;
-    out[0] = BYTE(h.windowed ? 1 : 0);
-    out[1] = BYTE(h.modeIndex);
-    out[2] = BYTE(h.use32Bit ? 1 : 0);
-    out[3] = BYTE(h.keySpeedSlider);
-    out[4] = BYTE(h.mouseSlider);
-    out[5] = BYTE(h.musicVolume);
-    out[6] = BYTE(h.soundVolume);
-    out[7] = BYTE(h.currentPlayer);
+    for (size_t i = 0; i < SETTINGS_HEADER_SIZE; ++i)
+    {
+        const SHeaderByte& field = HEADER_BYTES[i];
+        out[i] = field.flag ? BYTE(s.header.*field.flag ? 1 : 0) : BYTE(s.header.*field.value);
+    }
     for (int slot = 0; slot < MAX_PLAYERS; ++slot)
     {
         BYTE* at = out + SETTINGS_HEADER_SIZE + slot * SETTINGS_PLAYER_SIZE;
         SPlayer p = s.players[slot];
-        for (int i = 0; i < RECORD_INTS; ++i)
-            WriteInt(at + 4 * i, *RecordFields(p, i));
-        std::memcpy(at + 4 * RECORD_INTS, p.name, SETTINGS_NAME_SIZE);
+        for (size_t i = 0; i < std::size(RECORD_FIELDS); ++i)
+            WriteInt(at + 4 * i, RECORD_FIELDS[i].Of(p));
+        std::memcpy(at + 4 * std::size(RECORD_FIELDS), p.name, SETTINGS_NAME_SIZE);
     }
 }
 

@@ -43,12 +43,14 @@ struct SSettings
 // volumes 93, no current player, empty player records.
 void DefaultSettings(SSettings& settings);
 
-// Reads the bytes of a settings file of either format into settings, which starts from the
-// defaults. A file shorter than its format gives the header bytes it has and the player
-// records it holds whole; the rest keeps the defaults. Bytes after the format's size are
-// ignored. Values outside their ranges take the defaults (a saved game that cannot be
-// continued is dropped as a whole), names always end within their 20 bytes, and the last
-// player is derived. The old format also gets level 1 in sets 3 and 4 for slots 0..last.
+// Reads the bytes of a settings file of either format into settings; whatever the file does not
+// hold keeps what settings held (the loaders start from the defaults, the running game's last
+// player and, for the old format, the players' sets 3 and 4). A file shorter than its format
+// gives the header bytes it has and the player records it holds whole; bytes after the format's
+// size are ignored. Header values outside their ranges are not taken; in a record they become
+// 0 (a saved game that cannot be continued is dropped as a whole); names always end within
+// their 20 bytes. The last player is the highest slot in use (sets 1 and 2 decide in the old
+// format, which also gets level 1 in sets 3 and 4 for slots 0..last).
 void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& settings);
 // Writes the "config.cf4" bytes (SETTINGS_FILE_SIZE of them).
 void EncodeSettings(const SSettings& settings, BYTE* out);

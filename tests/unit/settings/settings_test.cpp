@@ -207,6 +207,67 @@ TEST_F(Settings, OldFileIsUpgradedAndTheNewFormatWritten)
     EXPECT_EQ(Read("config.cfg"), b);
 }
 
+// What a file does not hold stays as it was: an old file's records have no sets 3 and 4, so
+// the slots after its last player keep theirs, and a file with no slot in use keeps the last
+// player (the old one then gives level 1 in sets 3 and 4 up to that player).
+TEST_F(Settings, LoadingKeepsWhatTheFileDoesNotHold)
+{
+    const struct
+    {
+        const char* what;
+        bool oldFormat;
+        int slotsUsed;  // slots 0.. with a current level in set 1
+        int lastBefore; // the running game's last player
+        int lastAfter;
+    } cases[] = {
+        {"old file, players 0 and 1", true, 2, 5, 1},
+        {"old file, no player", true, 0, 3, 3},
+        {"old file, no player, none before", true, 0, -1, -1},
+        {"new file, no player", false, 0, 4, 4},
+        {"new file, players 0..2", false, 3, 6, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes b(c.oldFormat ? 456 : 624, 0);
+        const size_t record = c.oldFormat ? 64 : 88;
+        const size_t currentLevel1 = c.oldFormat ? 24 : 32;
+        for (int slot = 0; slot < c.slotsUsed; ++slot)
+            PutInt(b, 8 + slot * record + currentLevel1, 4);
+        Write(c.oldFormat ? "config.cfg" : "config.cf4", b);
+
+        // The players in memory have played sets 3 and 4.
+        for (SPlayer& p : g_app.players)
+            for (int set : {2, 3})
+            {
+                p.currentLevel[set] = 7;
+                p.bestLevel[set] = 9;
+                p.completed[set] = 1;
+            }
+        g_app.lastPlayer = c.lastBefore;
+        ASSERT_TRUE(c.oldFormat ? LoadOldSettings("config.cfg") : LoadSettings("config.cf4"));
+        EXPECT_EQ(g_app.lastPlayer, c.lastAfter);
+        for (int slot = 0; slot < MAX_PLAYERS; ++slot)
+        {
+            SCOPED_TRACE(slot);
+            const SPlayer& p = g_app.players[slot];
+            // The new format holds sets 3 and 4 (zeros here); the old one up to the last player
+            // gives level 1, after it they stay.
+            const bool upgraded = c.oldFormat && slot <= c.lastAfter;
+            const bool kept = c.oldFormat && !upgraded;
+            for (int set : {2, 3})
+            {
+                EXPECT_EQ(p.currentLevel[set], kept ? 7 : upgraded ? 1 : 0);
+                EXPECT_EQ(p.bestLevel[set], kept ? 9 : upgraded ? 1 : 0);
+                EXPECT_EQ(p.completed[set], kept ? 1 : 0);
+            }
+            EXPECT_EQ(p.currentLevel[0], slot < c.slotsUsed ? 4 : 0);
+        }
+        std::filesystem::remove(File("config.cfg"));
+        std::filesystem::remove(File("config.cf4"));
+    }
+}
+
 // A file that was cut, grew or holds values outside their ranges loads as far as it is valid.
 TEST_F(Settings, DamagedFilesLoadToTheirSpecifiedState)
 {
