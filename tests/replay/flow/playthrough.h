@@ -1,6 +1,7 @@
-// A scripted start of level 1 of the free data set through the program's frame: the fly-in, the
-// bat moved by the arrow keys, the ball released by a click, the mouse moved, then play.
-// Fixed frame times on a frozen clock, fixed seeds.
+// Scripted play through the program's frame: level 1 of the free data set (the fly-in, the bat
+// moved by the arrow keys, the ball released by a click, the mouse moved, then play), and small
+// level sets of its own for the flow from level to level. Fixed frame times on a frozen clock,
+// fixed seeds.
 #pragma once
 
 #include "app/frame.h"
@@ -15,6 +16,7 @@
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "menu/menu.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 
@@ -22,9 +24,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 struct SPlaythroughState
 {
@@ -36,32 +42,69 @@ struct SPlaythroughState
 class Playthrough : public ::testing::Test
 {
 protected:
-    void StartGame(bool nullDevice)
+    // The window, device, textures and models, once for the suite (its cleanup releases the
+    // world's objects for good).
+    static void OpenGame(bool nullDevice)
     {
+        if (s_open)
+            return;
         qv::test::UseNullDevice(nullDevice);
         qv::test::UseNullWindows(nullDevice);
         qv::test::RecordMessageBoxes(true);
         qv::test::RecordShellOpens(true);
         qv::test::SetLocalHour(12);
-        qv::test::FreezeClock(true);
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        startDir = cwd;
+        s_startDir = cwd;
         ASSERT_EQ(chdir(QV_GAME_DIR), 0);
-
         g_app.windowed = true;
         ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
         ASSERT_TRUE(g_font.LoadTextures(false));
         InitSceneLight();
         ASSERT_TRUE(g_machine.LoadModels());
         g_balls.InitMaterial();
+        s_open = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!s_open)
+            return;
+        DestroyWindow(g_app.mainWindow); // runs the cleanup
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+        g_gameApp.ReleaseDevice();
+        qv::test::TakeShellOpens();
+        qv::test::RecordShellOpens(false);
+        qv::test::TakeMessageBoxes();
+        qv::test::RecordMessageBoxes(false);
+        qv::test::SetLocalHour(-1);
+        ASSERT_EQ(chdir(s_startDir.c_str()), 0);
+        s_open = false;
+    }
+
+    // A new game in play at level 1 of a level folder (the data set's first by default), with
+    // the menus of the data set above it.
+    void StartGame(bool nullDevice, const std::string& levelFolder = "LevelPack_1\\levels\\")
+    {
+        OpenGame(nullDevice);
+        ASSERT_TRUE(s_open);
+        qv::test::FreezeClock(true);
         g_blockLinks.milliseconds = [] { return DWORD(12345); };
 
         std::memset(g_app.players, 0, sizeof(g_app.players));
         std::strcpy(g_app.players[0].name, "Replay");
         g_app.currentPlayer = 0;
         g_app.levelSet = 0;
-        std::strcpy(g_app.levelSetFolders[0], "LevelPack_1\\levels\\");
+        std::snprintf(g_app.levelSetFolders[0], LEVEL_SET_FOLDER_SIZE, "%s", levelFolder.c_str());
+        g_app.hasLevelSet2 = g_app.hasLevelSet3 = g_app.hasLevelSet4 = false;
+        g_app.english = true;
+        menu = std::make_unique<CMenu>();
+        g_menu = menu.get();
+        menu->SetLayout(1024, 768);
+        ASSERT_TRUE(menu->Load());
         std::memset(&g_game, 0, sizeof(g_game));
         std::strcpy(g_game.panelTexts[0], "Level ");
         std::strcpy(g_game.panelTexts[1], "Lives ");
@@ -81,23 +124,18 @@ protected:
 
     void EndGame()
     {
+        g_menu = nullptr;
+        menu.reset();
+        if (!levelRoot.empty())
+            std::filesystem::remove_all(levelRoot);
         g_input.mouseState = {};
         std::memset(g_input.keys, 0, sizeof(g_input.keys));
-        DestroyWindow(g_app.mainWindow); // runs the cleanup
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
+        g_balls.RemoveAll();
+        g_blockField.Clear();
+        g_app.gameState = GAME_STATE_MENU;
         g_app.active = false;
         ResetBlockLinks();
         qv::test::FreezeClock(false);
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        qv::test::SetLocalHour(-1);
-        ASSERT_EQ(chdir(startDir.c_str()), 0);
     }
 
     // The script, one frame of 0.02 s each; atFrame runs after every frame.
@@ -139,5 +177,88 @@ protected:
         return s;
     }
 
-    std::string startDir;
+    // A level folder of its own: each level a row of ten one-hit blocks across the top of a
+    // 10 x 10 field, or one block in the top right corner when lone.
+    std::string MakeLevelSet(int levels, bool lone = false)
+    {
+        if (levelRoot.empty())
+        {
+            char tmpl[] = "/tmp/qv-replay-XXXXXX";
+            levelRoot = mkdtemp(tmpl);
+        }
+        const std::string dir = levelRoot + "/set" + std::to_string(++sets);
+        std::filesystem::create_directories(dir);
+        const uint32_t n = lone ? 1 : 10;
+        for (int level = 1; level <= levels; ++level)
+        {
+            std::vector<uint32_t> w = {10, 10, 2, n, 0};
+            for (int array = 0; array < 6; ++array)
+                for (uint32_t i = 0; i < n; ++i)
+                {
+                    const uint32_t v[6] = {lone ? 9 : i, 0, 0, 1, 0xFFFFFFFF, 0};
+                    w.push_back(v[array]);
+                }
+            std::ofstream(dir + "/level_" + std::to_string(level) + ".bbl", std::ios::binary)
+                .write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size() * 4));
+        }
+        return dir + "\\";
+    }
+
+    // One frame of 0.02 s with these keys held and mouse buttons down.
+    static void Frame(std::initializer_list<int> keys = {}, bool click = false)
+    {
+        std::memset(g_input.keys, 0, sizeof(g_input.keys));
+        g_input.mouseState = {};
+        for (int k : keys)
+            g_input.keys[k] = 0x80;
+        if (click)
+            g_input.mouseState.rgbButtons[0] = 0x80;
+        qv::test::AdvanceClock(0.02);
+        g_gameApp.frameTime = 0.02f;
+        g_gameApp.Frame();
+    }
+    // Frames until the condition holds, at most the seconds given; true when it came.
+    static bool FramesUntil(const std::function<bool()>& done, float seconds)
+    {
+        for (int f = 0; f < int(seconds / 0.02f); ++f)
+        {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    // The fly-in to its end and the served ball released by a click.
+    static void ServeAndRelease()
+    {
+        ASSERT_TRUE(FramesUntil([] { return g_game.introCamera == INTRO_NONE; }, 10.0f));
+        ASSERT_EQ(g_balls.count, 1);
+        ASSERT_TRUE(g_balls.FirstBall()->held);
+        Frame({}, true);
+        ASSERT_FALSE(g_balls.FirstBall()->held);
+    }
+
+    // The shield holds the ball in play (no lasers needed for a lost one) while the ball clears
+    // the row at the data set's start speed; the bat rests. Nothing detects the cleared field
+    // yet (that comes with the blocks' drawing): once no required block is left the script
+    // completes the level as that check will.
+    static void ClearTheRow()
+    {
+        g_machine.shieldTime = 1000.0f;
+        ServeAndRelease();
+        ASSERT_TRUE(FramesUntil([] { return g_blockField.blockCount == 0; }, 600.0f))
+            << g_blockField.blockCount << " blocks left";
+        EXPECT_EQ(g_game.score, 1000);
+        Frame();
+        EXPECT_EQ(g_blockField.requiredCount, 0);
+        if (g_game.levelCompleteCountdown == 0.0f)
+            CompleteLevel();
+        EXPECT_EQ(g_balls.count, 0); // the level's end takes the balls
+    }
+
+    static inline bool s_open = false;
+    static inline std::string s_startDir;
+    std::unique_ptr<CMenu> menu;
+    std::string levelRoot;
+    int sets = 0;
 };
