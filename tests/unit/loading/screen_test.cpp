@@ -1,6 +1,6 @@
 // The loading screen's layout and progress bar, the splash sequence and the intro's fade.
 #include "app/loading.h"
-#include "app/splash.h"
+#include "engine/splash.h"
 #include "fixture.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The splash pictures of the first load, in a frame loop of their own before the message loop.
-#include "app/splash.h"
+#include "engine/splash.h"
 
-#include "app/gameapp.h"
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "platform/dinput/dinput.h"
@@ -38,6 +38,42 @@ void StepSplash(SSplashState& s, float dt, const std::function<bool()>& skipHeld
     s.hold = SPLASH_HOLD;
     s.stage = s.skip ? s.stageCount - 1 : s.stage + 1;
     s.skip = false;
+}
+
+D3DCOLOR Grey(int brightness)
+{
+    return 0xFF000000u + 0x010101u * DWORD(brightness);
+}
+
+void DrawLoadingScreenSprites(ID3DXSprite* sprite, IDirect3DTexture9* panel,
+                                 IDirect3DTexture9* bar, IDirect3DTexture9* background,
+                                 IDirect3DTexture9* developerLogo, IDirect3DTexture9* publisherLogo,
+                                 int progress, int brightness)
+{
+    if (!sprite)
+        return;
+    const float w = float(g_app.displayMode.Width), h = float(g_app.displayMode.Height);
+    const float sx = w / 1024, sy = h / 768;
+    const D3DCOLOR colour = Grey(brightness);
+    const D3DXVECTOR2 scale(sx, sy), logoScale(sx / 2, sy / 2);
+
+    const D3DXVECTOR2 origin(0, 0);
+    sprite->Draw(background, nullptr, &scale, nullptr, 0, &origin, colour);
+
+    const RECT panelRect = {0, 0, 256, 192};
+    const D3DXVECTOR2 panelAt((w - 256 * sx) * 0.52f, (h - 276 * sy) * 0.5f);
+    sprite->Draw(panel, &panelRect, &scale, nullptr, 0, &panelAt, colour);
+
+    const RECT empty = {0, 0, 256, 32};
+    const RECT filled = {0, 32, LONG(float(progress) * 25.6f), 64};
+    const D3DXVECTOR2 barAt((w - 256 * sx) * 0.52f, (h - 32 * sy) * 0.6f);
+    sprite->Draw(bar, &empty, &scale, nullptr, 0, &barAt, colour);
+    sprite->Draw(bar, &filled, &scale, nullptr, 0, &barAt, colour);
+
+    const D3DXVECTOR2 developerAt((w - 184 * sx) * 0.097f, (h - 184 * sy) * 0.9f);
+    const D3DXVECTOR2 publisherAt((w - 184 * sx) * 0.9f, (h - 184 * sy) * 0.9f);
+    sprite->Draw(developerLogo, nullptr, &logoScale, nullptr, 0, &developerAt, colour);
+    sprite->Draw(publisherLogo, nullptr, &logoScale, nullptr, 0, &publisherAt, colour);
 }
 
 void CFont::ShowSplashScreens(float scaleX, float scaleY, const D3DXIMAGE_INFO& splash1,
@@ -90,11 +126,11 @@ void CFont::ShowSplashScreens(float scaleX, float scaleY, const D3DXIMAGE_INFO& 
                 const float fy = p.info->Height != 0 ? 768.0f / float(p.info->Height) : 1.0f;
                 const D3DXVECTOR2 scaling(scaleX * fx, scaleY * fy), origin(0, 0);
                 sprite->Draw(p.texture, nullptr, &scaling, nullptr, 0, &origin,
-                             0xFF000000u + 0x010101u * DWORD(brightness));
+                             Grey(brightness));
             }
             else
             {
-                g_gameApp.DrawLoadingScreen(sprite, loadingBackground, loadingProgressBar,
+                DrawLoadingScreenSprites(sprite, loadingBackground, loadingProgressBar,
                                             loadingSky, developerLogo, publisherLogo, 0,
                                             brightness);
             }
