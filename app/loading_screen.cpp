@@ -1,8 +1,8 @@
 // The loading screen: sky, panel, progress bar and the two logos, laid out for 1024x768.
 #include "app/gameapp.h"
 #include "app/loading.h"
-#include "engine/splash.h"
 #include "engine/font.h"
+#include "engine/splash.h"
 #include "platform/d3dx9/d3dx9.h"
 
 void CAppBase::DrawLoadingScreen(ID3DXSprite* sprite, IDirect3DTexture9* panel,
@@ -19,21 +19,8 @@ void CAppBase::ShowLoadingScreen(ID3DXSprite* sprite, IDirect3DTexture9* panel,
                                  IDirect3DTexture9* developerLogo, IDirect3DTexture9* publisherLogo,
                                  int progress, int brightness)
 {
-    if (!device)
-        return;
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    if (SUCCEEDED(device->BeginScene()))
-    {
-        if (sprite)
-        {
-            sprite->Begin(D3DXSPRITE_ALPHABLEND);
-            DrawLoadingScreen(sprite, panel, bar, background, developerLogo, publisherLogo,
-                              progress, brightness);
-            sprite->End();
-        }
-        device->EndScene();
-    }
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+    ShowLoadingScreenFrame(sprite, panel, bar, background, developerLogo, publisherLogo, progress,
+                           brightness);
 }
 
 void DrawIntroScreen(int brightness)

@@ -291,37 +291,16 @@ HRESULT CFont::DrawCursor(float x, float y, float scaleX, float scaleY, D3DCOLOR
     return DrawSprite(cursor, x + (1 - k) * 25, y + (1 - k) * 25, k * scaleX, k * scaleY, color);
 }
 
-namespace
-{
-
-// Moves a value by its speed and direction, holding it inside [low, high] by turning back.
-void Swing(float& value, float& direction, float delta, float low, float high)
-{
-    value += delta * direction;
-    if (value > high)
-    {
-        value = high;
-        direction = -direction;
-    }
-    if (value < low)
-    {
-        value = low;
-        direction = -direction;
-    }
-}
-
-} // namespace
-
 void CFont::Animate(float dt)
 {
-    Swing(waveScaleA, waveDirA, -waveSpeed * dt, waveMin, waveMax);
-    Swing(waveScaleB, waveDirB, -waveSpeed * dt, waveMin, waveMax);
-    Swing(pulse, pulseDir, dt * pulseSpeed, 1, pulseMax);
-    Swing(xOffset, xOffsetDir, dt * xOffsetSpeed, 0, xOffsetMax);
-    Swing(yOffset, yOffsetDir, dt * yOffsetSpeed, 0, yOffsetMax);
-    Swing(alpha, alphaDir, dt * alphaSpeed, alphaMin, 255);
+    PingPong(waveDirA, waveMin, waveMax, -waveSpeed, waveScaleA, dt);
+    PingPong(waveDirB, waveMin, waveMax, -waveSpeed, waveScaleB, dt);
+    PingPong(pulseDir, 1, pulseMax, pulseSpeed, pulse, dt);
+    PingPong(xOffsetDir, 0, xOffsetMax, xOffsetSpeed, xOffset, dt);
+    PingPong(yOffsetDir, 0, yOffsetMax, yOffsetSpeed, yOffset, dt);
+    PingPong(alphaDir, alphaMin, 255, alphaSpeed, alpha, dt);
     if (cursorPulseActive)
-        Swing(cursorPulse, cursorPulseDir, dt * pulseSpeed * 2, 1, 1.1f);
+        PingPong(cursorPulseDir, 1, 1.1f, pulseSpeed * 2, cursorPulse, dt);
     else if (cursorPulse > 1)
         cursorPulse -= dt * pulseSpeed * 2;
     else

@@ -5,6 +5,7 @@
 
 #include "engine/appstate.h"
 #include "engine/font.h"
+#include "engine/splash.h"
 #include "platform/d3dx9/texture_prefetch.h"
 #include "platform/win32/win32.h"
 
@@ -163,17 +164,153 @@ std::vector<std::string> FilesAfterTheHour(bool day, bool english, const bool* p
     return files;
 }
 
-// The loading screen between the stages, where the application provides one.
-template <typename App> void ShowProgress(App& app, CFont& font, int progress)
+// The loading screen between the stages.
+void ShowProgress(CFont& f, int progress)
 {
-    if constexpr (requires {
-                      app.ShowLoadingScreen(font.sprite, font.loadingBackground,
-                                            font.loadingProgressBar, font.loadingSky,
-                                            font.developerLogo, font.publisherLogo, progress, 255);
-                  })
-        app.ShowLoadingScreen(font.sprite, font.loadingBackground, font.loadingProgressBar,
-                              font.loadingSky, font.developerLogo, font.publisherLogo, progress,
-                              255);
+    ShowLoadingScreenFrame(f.sprite, f.loadingBackground, f.loadingProgressBar, f.loadingSky,
+                           f.developerLogo, f.publisherLogo, progress, 255);
+}
+
+void LoadLoadingScreen(CFont& f)
+{
+    Optional(f.loadingBackground, "graphics\\textures\\load.png",
+             "Font: Can't create english font");
+    Optional(f.loadingProgressBar, "graphics\\textures\\load_pb.png",
+             "Font: Can't create english font");
+    Optional(f.developerLogo, "graphics\\textures\\VandrakeStudio.png",
+             "Font: Can't create texture from file");
+    Optional(f.publisherLogo, "graphics\\textures\\Tandrel.png",
+             "Font: Can't create texture from file");
+    Optional(f.fontTexture, "graphics\\textures\\font.png", "Font: Can't create english font");
+    Optional(f.loadingSky, "graphics\\textures\\load_sky.jpg",
+             "Font: Can't create texture from file");
+}
+
+void ShowSplashPictures(CFont& f)
+{
+    D3DXIMAGE_INFO info1 = {}, info2 = {};
+    f.splashPictures[0] = LoadTexture("fsdata\\splash1.jpg", 0xFF000000, &info1);
+    f.splashPictures[1] = LoadTexture("fsdata\\splash2.jpg", 0xFF000000, &info2);
+    if (!f.splashPictures[0])
+        info1 = D3DXIMAGE_INFO{};
+    if (!f.splashPictures[1])
+        info2 = D3DXIMAGE_INFO{};
+    const float w = float(g_app.displayMode.Width), h = float(g_app.displayMode.Height);
+    f.ShowSplashScreens(w != 0 ? w / 1024 : 1, h != 0 ? h / 768 : 1, info1, info2);
+}
+
+// The day or night pictures; false without the blade, which is required.
+bool LoadDayOrNightPictures(CFont& f)
+{
+    const bool day = f.day;
+    auto inSet = [day](const char* name) { return InSet(day, name); };
+    Optional(f.menuSky, inSet("menu_sky.jpg").c_str(), "Font: Can't create menu_sky");
+    Optional(f.fieldBackground, inSet("back_field.jpg").c_str(), "Font: Can't create back_field");
+    Optional(f.cloud, inSet("cloud.png").c_str(), "Font: Can't create cloud");
+    Optional(f.secondCloud, inSet("cloud_1.png").c_str(), "Font: Can't create cloud_1");
+    Optional(f.productLogo, inSet("Quorvex2.png").c_str(), "Font: Can't create quorvex_logo");
+    Optional(f.panelBack, inSet("panel_back.png").c_str(), "Font: Can't create texture from file");
+    if (!Required(f.blade, inSet("blade.png").c_str(), "Can't create texture from file (blade)",
+                  "Error"))
+        return false;
+    Optional(f.panel, day ? "graphics\\textures\\panel.png" : "graphics\\textures\\panel_1.png",
+             "Font: Can't create texture from file");
+    Optional(f.secondPanel,
+             day ? "graphics\\textures\\panel_1.png" : "graphics\\textures\\panel.png",
+             "Font: Can't create texture from file");
+    Optional(f.listPanel,
+             day ? "graphics\\textures\\LPanel.png" : "graphics\\textures\\LPanel_1.png",
+             "Font: Can't create texture from file");
+    Optional(f.secondListPanel,
+             day ? "graphics\\textures\\LPanel_1.png" : "graphics\\textures\\LPanel.png",
+             "Font: Can't create texture from file");
+    return true;
+}
+
+// Sky n of the "bg_n" pictures.
+void LoadNumberedSky(CFont& f, int n)
+{
+    char text[128];
+    snprintf(text, sizeof text, "Font: Can't create background texture bg_%d", n);
+    Optional(f.skies[3 + n], SkyFile(3 + n).c_str(), text);
+}
+
+void LoadHudPicturesAndFirstSkies(CFont& f)
+{
+    Optional(f.batteryIcon, "graphics\\textures\\battery_icon.png",
+             "Font: Can't create texture (battery icon)");
+    if (g_app.english)
+        Optional(f.editionLogo, "graphics\\textures\\Vantor.png",
+                 "Font: Can't create texture from file");
+    Optional(f.energy, "graphics\\textures\\energy.png", "Font: Can't create texture from file");
+    Optional(f.pointer, "graphics\\textures\\pointer.png", "Font: Can't create pointer");
+    char text[128];
+    for (int i = 0; i < 4; ++i)
+    {
+        snprintf(text, sizeof text, "Font: Can't create background texture %d", i + 1);
+        Optional(f.skies[i], SkyFile(i).c_str(), text);
+    }
+    LoadNumberedSky(f, 1);
+    LoadNumberedSky(f, 2);
+}
+
+void LoadSkiesAndScenePictures(CFont& f, const bool (&present)[FONT_LEVEL_SETS])
+{
+    for (int n = 3; n <= 9; ++n)
+        LoadNumberedSky(f, n);
+    const char* kPlain = "Font: Can't create texture from file";
+    Optional(f.scrollBar, "graphics\\textures\\scrollbar.png", kPlain);
+    Optional(f.scrollKnob, "graphics\\textures\\scroll_pointer.png", kPlain);
+    Optional(f.airplane, "graphics\\textures\\airplane.jpg", kPlain);
+    Optional(f.cabin, "graphics\\textures\\cabin.jpg", kPlain);
+    Optional(f.water, "graphics\\textures\\water.jpg", kPlain);
+    Optional(f.pb, "graphics\\textures\\pb.jpg", kPlain);
+    Optional(f.pad, "graphics\\textures\\pad.jpg", kPlain);
+    Optional(f.lock, "graphics\\textures\\lock.png", kPlain);
+    Optional(f.cursor, "graphics\\textures\\cursor.png", kPlain);
+    Optional(f.shadow, "graphics\\textures\\shadow.png", "Font: Can't create shadow");
+    for (int s = 0; s < FONT_LEVEL_SETS; ++s)
+    {
+        if (!present[s])
+            continue;
+        for (int p = 0; p < FONT_LEVEL_PAGES; ++p)
+            Optional(f.levelPages[s][p], LevelPageFile(s, p).c_str(), kPlain);
+    }
+}
+
+void LoadTowerAndPlanePictures(CFont& f)
+{
+    Optional(f.base, "graphics\\textures\\base.jpg", "Font: Can't create base texture from file");
+    Optional(f.secondBase, "graphics\\textures\\base_1.jpg",
+             "Font: Can't create base texture from file");
+    Optional(f.radar, "graphics\\textures\\radar.jpg", "Font: Can't create base texture from file");
+    for (int i = 0; i < FONT_PLANES; ++i)
+    {
+        f.planes[i] = LoadTexture(PlaneFile(i).c_str());
+        if (!f.planes[i])
+            MessageBoxA(g_app.mainWindow, "Could't create texture from file", "Quorvex 2", MB_OK);
+    }
+}
+
+// The balls' and sprites' pictures, the buttons and the snail: all required.
+bool LoadRequiredPictures(CFont& f)
+{
+    return Required(f.ball, "graphics//textures//ball.jpg", "Could not find the ball texture",
+                    "Quorvex 2") &&
+           Required(f.secondBall, "graphics//textures//ball_1.jpg",
+                    "Could not find the ball texture", "Quorvex 2") &&
+           Required(f.sprites[0], "graphics//textures//sprite.png",
+                    "Can't create texture from file (0)", "Error") &&
+           Required(f.sprites[1], "graphics//textures//sprite_1.png",
+                    "Can't create texture from file (1)", "Error") &&
+           Required(f.sprites[2], "graphics//textures//sprite_2.png",
+                    "Can't create texture from file (2)", "Error") &&
+           Required(f.buttons[0], "graphics//textures//bt_1.jpg",
+                    "Can't create texture from file (bt_1)", "Error") &&
+           Required(f.buttons[1], "graphics//textures//bt_2.jpg",
+                    "Can't create texture from file (bt_2)", "Error") &&
+           Required(f.snail, "graphics//textures//snail.png",
+                    "Can't create texture from file (snail)", "Error");
 }
 
 } // namespace
@@ -189,161 +326,35 @@ bool CFont::LoadTextures(bool first)
     early.insert(early.end(), {"fsdata\\logo_a.png", "fsdata\\logo_na.png"});
     qv::PrefetchTextureFiles(early);
 
-    // 1. The sprite interface.
     if (FAILED(D3DXCreateSprite(g_app.device, &sprite)))
     {
         sprite = nullptr;
         MessageBoxA(g_app.mainWindow, "Font: Can't create sprite", "", MB_OK);
     }
-
-    // 2. The loading screen's pictures and the font.
-    Optional(loadingBackground, "graphics\\textures\\load.png", "Font: Can't create english font");
-    Optional(loadingProgressBar, "graphics\\textures\\load_pb.png",
-             "Font: Can't create english font");
-    Optional(developerLogo, "graphics\\textures\\VandrakeStudio.png",
-             "Font: Can't create texture from file");
-    Optional(publisherLogo, "graphics\\textures\\Tandrel.png",
-             "Font: Can't create texture from file");
-    Optional(fontTexture, "graphics\\textures\\font.png", "Font: Can't create english font");
-    Optional(loadingSky, "graphics\\textures\\load_sky.jpg",
-             "Font: Can't create texture from file");
-
-    // 3. The splash pictures, on the first load only.
+    LoadLoadingScreen(*this);
     if (first)
-    {
-        D3DXIMAGE_INFO info1 = {}, info2 = {};
-        splashPictures[0] = LoadTexture("fsdata\\splash1.jpg", 0xFF000000, &info1);
-        splashPictures[1] = LoadTexture("fsdata\\splash2.jpg", 0xFF000000, &info2);
-        if (!splashPictures[0])
-            info1 = D3DXIMAGE_INFO{};
-        if (!splashPictures[1])
-            info2 = D3DXIMAGE_INFO{};
-        const float w = float(g_app.displayMode.Width), h = float(g_app.displayMode.Height);
-        ShowSplashScreens(w != 0 ? w / 1024 : 1, h != 0 ? h / 768 : 1, info1, info2);
-    }
-
-    // 4. The picture-link pictures, silently.
+        ShowSplashPictures(*this);
+    // The picture-link pictures load silently.
     linkPictures[0] = LoadTexture("fsdata\\logo_a.png", 0xFF111111);
     linkPictures[1] = LoadTexture("fsdata\\logo_na.png", 0xFF111111);
 
-    // 5. Day or night by the local hour.
+    // Day or night by the local hour.
     SYSTEMTIME now;
     GetLocalTime(&now);
     day = now.wHour >= 6 && now.wHour < 18;
     const bool present[FONT_LEVEL_SETS] = {true, g_app.hasLevelSet2, g_app.hasLevelSet3,
                                            g_app.hasLevelSet4};
     qv::PrefetchTextureFiles(FilesAfterTheHour(day, g_app.english, present));
-    std::string path;
-    auto inSet = [&](const char* name)
-    {
-        path = InSet(day, name);
-        return path.c_str();
-    };
-
-    // 6. The day or night pictures; the blade is required.
-    Optional(menuSky, inSet("menu_sky.jpg"), "Font: Can't create menu_sky");
-    Optional(fieldBackground, inSet("back_field.jpg"), "Font: Can't create back_field");
-    Optional(cloud, inSet("cloud.png"), "Font: Can't create cloud");
-    Optional(secondCloud, inSet("cloud_1.png"), "Font: Can't create cloud_1");
-    Optional(productLogo, inSet("Quorvex2.png"), "Font: Can't create quorvex_logo");
-    Optional(panelBack, inSet("panel_back.png"), "Font: Can't create texture from file");
-    if (!Required(blade, inSet("blade.png"), "Can't create texture from file (blade)", "Error"))
+    if (!LoadDayOrNightPictures(*this))
         return false;
-    Optional(panel, day ? "graphics\\textures\\panel.png" : "graphics\\textures\\panel_1.png",
-             "Font: Can't create texture from file");
-    Optional(secondPanel, day ? "graphics\\textures\\panel_1.png" : "graphics\\textures\\panel.png",
-             "Font: Can't create texture from file");
-    Optional(listPanel, day ? "graphics\\textures\\LPanel.png" : "graphics\\textures\\LPanel_1.png",
-             "Font: Can't create texture from file");
-    Optional(secondListPanel,
-             day ? "graphics\\textures\\LPanel_1.png" : "graphics\\textures\\LPanel.png",
-             "Font: Can't create texture from file");
-
-    // 7.
-    ShowProgress(g_app, *this, 1);
-
-    // 8.
-    Optional(batteryIcon, "graphics\\textures\\battery_icon.png",
-             "Font: Can't create texture (battery icon)");
-    if (g_app.english)
-        Optional(editionLogo, "graphics\\textures\\Vantor.png",
-                 "Font: Can't create texture from file");
-    Optional(energy, "graphics\\textures\\energy.png", "Font: Can't create texture from file");
-    Optional(pointer, "graphics\\textures\\pointer.png", "Font: Can't create pointer");
-    char text[128];
-    for (int i = 0; i < 4; ++i)
-    {
-        snprintf(text, sizeof text, "Font: Can't create background texture %d", i + 1);
-        Optional(skies[i], SkyFile(i).c_str(), text);
-    }
-    auto skyBg = [&](int n)
-    {
-        snprintf(text, sizeof text, "Font: Can't create background texture bg_%d", n);
-        Optional(skies[3 + n], SkyFile(3 + n).c_str(), text);
-    };
-    skyBg(1);
-    skyBg(2);
-
-    // 9.
-    ShowProgress(g_app, *this, 2);
-
-    // 10.
-    for (int n = 3; n <= 9; ++n)
-        skyBg(n);
-    const char* kPlain = "Font: Can't create texture from file";
-    Optional(scrollBar, "graphics\\textures\\scrollbar.png", kPlain);
-    Optional(scrollKnob, "graphics\\textures\\scroll_pointer.png", kPlain);
-    Optional(airplane, "graphics\\textures\\airplane.jpg", kPlain);
-    Optional(cabin, "graphics\\textures\\cabin.jpg", kPlain);
-    Optional(water, "graphics\\textures\\water.jpg", kPlain);
-    Optional(pb, "graphics\\textures\\pb.jpg", kPlain);
-    Optional(pad, "graphics\\textures\\pad.jpg", kPlain);
-    Optional(lock, "graphics\\textures\\lock.png", kPlain);
-    Optional(cursor, "graphics\\textures\\cursor.png", kPlain);
-    Optional(shadow, "graphics\\textures\\shadow.png", "Font: Can't create shadow");
-    for (int s = 0; s < FONT_LEVEL_SETS; ++s)
-    {
-        if (!present[s])
-            continue;
-        for (int p = 0; p < FONT_LEVEL_PAGES; ++p)
-            Optional(levelPages[s][p], LevelPageFile(s, p).c_str(), kPlain);
-    }
-
-    // 11.
-    ShowProgress(g_app, *this, 3);
-
-    // 12.
-    Optional(base, "graphics\\textures\\base.jpg", "Font: Can't create base texture from file");
-    Optional(secondBase, "graphics\\textures\\base_1.jpg",
-             "Font: Can't create base texture from file");
-    Optional(radar, "graphics\\textures\\radar.jpg", "Font: Can't create base texture from file");
-    for (int i = 0; i < FONT_PLANES; ++i)
-    {
-        planes[i] = LoadTexture(PlaneFile(i).c_str());
-        if (!planes[i])
-            MessageBoxA(g_app.mainWindow, "Could't create texture from file", "Quorvex 2", MB_OK);
-    }
-
-    // 13. Required pictures.
-    if (!Required(ball, "graphics//textures//ball.jpg", "Could not find the ball texture",
-                  "Quorvex 2") ||
-        !Required(secondBall, "graphics//textures//ball_1.jpg", "Could not find the ball texture",
-                  "Quorvex 2") ||
-        !Required(sprites[0], "graphics//textures//sprite.png",
-                  "Can't create texture from file (0)", "Error") ||
-        !Required(sprites[1], "graphics//textures//sprite_1.png",
-                  "Can't create texture from file (1)", "Error") ||
-        !Required(sprites[2], "graphics//textures//sprite_2.png",
-                  "Can't create texture from file (2)", "Error") ||
-        !Required(buttons[0], "graphics//textures//bt_1.jpg",
-                  "Can't create texture from file (bt_1)", "Error") ||
-        !Required(buttons[1], "graphics//textures//bt_2.jpg",
-                  "Can't create texture from file (bt_2)", "Error") ||
-        !Required(snail, "graphics//textures//snail.png", "Can't create texture from file (snail)",
-                  "Error"))
+    ShowProgress(*this, 1);
+    LoadHudPicturesAndFirstSkies(*this);
+    ShowProgress(*this, 2);
+    LoadSkiesAndScenePictures(*this, present);
+    ShowProgress(*this, 3);
+    LoadTowerAndPlanePictures(*this);
+    if (!LoadRequiredPictures(*this))
         return false;
-
-    // 14.
     sliderLength = 310;
     return true;
 }

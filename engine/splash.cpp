@@ -45,10 +45,9 @@ D3DCOLOR Grey(int brightness)
     return 0xFF000000u + 0x010101u * DWORD(brightness);
 }
 
-void DrawLoadingScreenSprites(ID3DXSprite* sprite, IDirect3DTexture9* panel,
-                                 IDirect3DTexture9* bar, IDirect3DTexture9* background,
-                                 IDirect3DTexture9* developerLogo, IDirect3DTexture9* publisherLogo,
-                                 int progress, int brightness)
+void DrawLoadingScreenSprites(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
+                              IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
+                              IDirect3DTexture9* publisherLogo, int progress, int brightness)
 {
     if (!sprite)
         return;
@@ -74,6 +73,28 @@ void DrawLoadingScreenSprites(ID3DXSprite* sprite, IDirect3DTexture9* panel,
     const D3DXVECTOR2 publisherAt((w - 184 * sx) * 0.9f, (h - 184 * sy) * 0.9f);
     sprite->Draw(developerLogo, nullptr, &logoScale, nullptr, 0, &developerAt, colour);
     sprite->Draw(publisherLogo, nullptr, &logoScale, nullptr, 0, &publisherAt, colour);
+}
+
+void ShowLoadingScreenFrame(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
+                            IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
+                            IDirect3DTexture9* publisherLogo, int progress, int brightness)
+{
+    IDirect3DDevice9* device = g_app.device;
+    if (!device)
+        return;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    if (SUCCEEDED(device->BeginScene()))
+    {
+        if (sprite)
+        {
+            sprite->Begin(D3DXSPRITE_ALPHABLEND);
+            DrawLoadingScreenSprites(sprite, panel, bar, background, developerLogo, publisherLogo,
+                                     progress, brightness);
+            sprite->End();
+        }
+        device->EndScene();
+    }
+    device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void CFont::ShowSplashScreens(float scaleX, float scaleY, const D3DXIMAGE_INFO& splash1,
@@ -125,14 +146,12 @@ void CFont::ShowSplashScreens(float scaleX, float scaleY, const D3DXIMAGE_INFO& 
                 const float fx = p.info->Width != 0 ? 1024.0f / float(p.info->Width) : 1.0f;
                 const float fy = p.info->Height != 0 ? 768.0f / float(p.info->Height) : 1.0f;
                 const D3DXVECTOR2 scaling(scaleX * fx, scaleY * fy), origin(0, 0);
-                sprite->Draw(p.texture, nullptr, &scaling, nullptr, 0, &origin,
-                             Grey(brightness));
+                sprite->Draw(p.texture, nullptr, &scaling, nullptr, 0, &origin, Grey(brightness));
             }
             else
             {
-                DrawLoadingScreenSprites(sprite, loadingBackground, loadingProgressBar,
-                                            loadingSky, developerLogo, publisherLogo, 0,
-                                            brightness);
+                DrawLoadingScreenSprites(sprite, loadingBackground, loadingProgressBar, loadingSky,
+                                         developerLogo, publisherLogo, 0, brightness);
             }
             sprite->End();
         }

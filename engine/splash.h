@@ -1,5 +1,5 @@
-// The start-up splash sequence: each picture fades in, holds and fades out, then the loading
-// screen fades in at progress 0 and the sequence ends.
+// The start-up splash sequence (each picture fades in, holds and fades out, then the loading
+// screen fades in at progress 0 and the sequence ends) and the loading screen's frames.
 #pragma once
 
 #include "platform/d3dx9/d3dx9.h"
@@ -27,5 +27,9 @@ void StepSplash(SSplashState& s, float dt, const std::function<bool()>& skipHeld
 void DrawLoadingScreenSprites(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
                               IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
                               IDirect3DTexture9* publisherLogo, int progress, int brightness);
+// One whole frame of the loading screen.
+void ShowLoadingScreenFrame(ID3DXSprite* sprite, IDirect3DTexture9* panel, IDirect3DTexture9* bar,
+                            IDirect3DTexture9* background, IDirect3DTexture9* developerLogo,
+                            IDirect3DTexture9* publisherLogo, int progress, int brightness);
 // Opaque grey of that brightness, 0..255: the fades' colour.
 D3DCOLOR Grey(int brightness);

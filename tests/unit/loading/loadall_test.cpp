@@ -76,13 +76,16 @@ protected:
 
 // Each loader runs between the progress frames it lies between, in the game folder where every
 // loader finds its files.
-TEST_F(LoadAll, StepsInOrderWithProgressFourToTen)
+TEST_F(LoadAll, StepsInOrderWithProgressOneToTen)
 {
     std::filesystem::current_path(QV_GAME_DIR);
     g_gameApp.settingsLoaded = false;
     g_app.active = false;
     ASSERT_TRUE(g_gameApp.LoadAll());
     const std::vector<SLoaded> want = {
+        {1, true, false, false, false, false, false, false, false},
+        {2, true, false, false, false, false, false, false, false},
+        {3, true, false, false, false, false, false, false, false},
         {4, true, false, false, false, false, false, false, false},
         {5, true, true, true, true, true, false, false, false},
         {6, true, true, true, true, true, true, false, false},
@@ -93,7 +96,7 @@ TEST_F(LoadAll, StepsInOrderWithProgressFourToTen)
     };
     std::vector<SLoaded> shown;
     for (const SLoaded& f : frames)
-        if (f.progress >= 4)
+        if (f.progress >= 1)
             shown.push_back(f);
     EXPECT_EQ(shown, want);
     EXPECT_TRUE(g_app.active);
