@@ -45,13 +45,7 @@ protected:
 
     void TearDown() override
     {
-        if (g_editorFont)
-        {
-            g_editorFont->InvalidateDevice();
-            g_editorFont->ReleaseGlyphTexture();
-            delete g_editorFont;
-            g_editorFont = nullptr;
-        }
+        ReleaseEditorFont();
         g_font.ReleaseTextures();
         g_machine.Release();
         g_blockField.Release();
@@ -68,6 +62,17 @@ protected:
         g_app.mainWindow = nullptr;
         std::filesystem::current_path(buildDir);
         std::filesystem::remove_all(folder);
+    }
+
+    // Each loading sequence makes the editor's font anew.
+    static void ReleaseEditorFont()
+    {
+        if (!g_editorFont)
+            return;
+        g_editorFont->InvalidateDevice();
+        g_editorFont->ReleaseGlyphTexture();
+        delete g_editorFont;
+        g_editorFont = nullptr;
     }
 
     void Write(const std::string& name, const std::string& text)

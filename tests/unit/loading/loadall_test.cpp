@@ -126,6 +126,7 @@ TEST_F(LoadAll, StoredSettingsSetTheControlSpeedsAndKeepTheVolumes)
         EXPECT_FLOAT_EQ(g_machine.mouseSensitivity, c.sensitivity) << c.mouse;
         EXPECT_EQ(g_sound.musicVolume, 40);
         EXPECT_EQ(g_sound.soundVolume, 60);
+        ReleaseEditorFont();
     }
     g_gameApp.settingsLoaded = false;
 }
