@@ -81,21 +81,6 @@ bool CreateEditorFont()
     return true;
 }
 
-// The control speeds from a stored file's sliders, else both volumes at 93.
-void ApplyStoredControls(bool settingsLoaded)
-{
-    if (settingsLoaded)
-    {
-        g_machine.keySpeed = 100.0f + 2.0f * float(g_machine.keySpeedSlider);
-        g_machine.mouseSensitivity = 0.2f + 0.008f * float(g_machine.mouseSlider);
-    }
-    else
-    {
-        g_sound.musicVolume = 93;
-        g_sound.soundVolume = 93;
-    }
-}
-
 void LoadModelsAndMenu()
 {
     InitSceneLight();
@@ -127,6 +112,20 @@ void InitSound()
 }
 
 } // namespace
+
+void ApplyStoredControls(bool settingsLoaded)
+{
+    if (settingsLoaded)
+    {
+        g_machine.keySpeed = 100.0f + 2.0f * float(g_machine.keySpeedSlider);
+        g_machine.mouseSensitivity = 0.2f + 0.008f * float(g_machine.mouseSlider);
+    }
+    else
+    {
+        g_sound.musicVolume = 93;
+        g_sound.soundVolume = 93;
+    }
+}
 
 bool CGameApp::LoadAll()
 {

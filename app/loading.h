@@ -21,5 +21,8 @@ bool ReadLanguage(const char* startDir);
 // "text_rus.ini".
 void ReadTextTables(const char* startDir, bool english);
 
+// The bat's control speeds from a stored file's sliders; without a file both volumes are 93.
+void ApplyStoredControls(bool settingsLoaded);
+
 // The intro's fading loading screen, drawn into the open frame at the given brightness.
 void DrawIntroScreen(int brightness);

@@ -109,6 +109,21 @@ TEST_F(LoadAll, StepsInOrderWithProgressOneToTen)
 
 TEST_F(LoadAll, StoredSettingsSetTheControlSpeedsAndKeepTheVolumes)
 {
+    g_gameApp.settingsLoaded = true;
+    g_machine.keySpeedSlider = 100;
+    g_machine.mouseSlider = 0;
+    g_sound.musicVolume = 40;
+    g_sound.soundVolume = 60;
+    ASSERT_TRUE(g_gameApp.LoadAll());
+    g_gameApp.settingsLoaded = false;
+    EXPECT_FLOAT_EQ(g_machine.keySpeed, 300);
+    EXPECT_FLOAT_EQ(g_machine.mouseSensitivity, 0.2f);
+    EXPECT_EQ(g_sound.musicVolume, 40);
+    EXPECT_EQ(g_sound.soundVolume, 60);
+}
+
+TEST(ControlSpeeds, FollowTheSliders)
+{
     struct
     {
         int key, mouse;
@@ -116,19 +131,16 @@ TEST_F(LoadAll, StoredSettingsSetTheControlSpeedsAndKeepTheVolumes)
     } cases[] = {{0, 0, 100, 0.2f}, {50, 37, 200, 0.496f}, {100, 100, 300, 1.0f}};
     for (const auto& c : cases)
     {
-        g_gameApp.settingsLoaded = true;
         g_machine.keySpeedSlider = c.key;
         g_machine.mouseSlider = c.mouse;
-        g_sound.musicVolume = 40;
-        g_sound.soundVolume = 60;
-        ASSERT_TRUE(g_gameApp.LoadAll());
+        ApplyStoredControls(true);
         EXPECT_FLOAT_EQ(g_machine.keySpeed, c.keySpeed) << c.key;
         EXPECT_FLOAT_EQ(g_machine.mouseSensitivity, c.sensitivity) << c.mouse;
-        EXPECT_EQ(g_sound.musicVolume, 40);
-        EXPECT_EQ(g_sound.soundVolume, 60);
-        ReleaseEditorFont();
     }
-    g_gameApp.settingsLoaded = false;
+    g_sound.musicVolume = g_sound.soundVolume = 40;
+    ApplyStoredControls(false);
+    EXPECT_EQ(g_sound.musicVolume, 93);
+    EXPECT_EQ(g_sound.soundVolume, 93);
 }
 
 TEST_F(LoadAll, ReadsTheConfigurationAndTheTextsOfTheLanguage)
