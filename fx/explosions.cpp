@@ -27,6 +27,11 @@ bool CExplosions::Clear()
     return true; // an empty pool is clear
 }
 
+void CExplosions::UpdateBlockEmitter()
+{
+    Pending("CExplosions::UpdateBlockEmitter");
+}
+
 void CExplosions::Update(float) {}
 void CExplosions::Render(IDirect3DDevice9*) {}
 void CExplosions::Release() {}

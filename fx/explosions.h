@@ -17,6 +17,8 @@ public:
     void Render(IDirect3DDevice9* device);
     // Every effect freed.
     bool Clear();
+    // The glow of a lamp block that was hit grows livelier.
+    void UpdateBlockEmitter();
     void Release();
 };
 

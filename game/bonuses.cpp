@@ -15,3 +15,9 @@ bool CBonuses::Clear()
     Pending("CBonuses::Clear");
     return true;
 }
+
+void CBonuses::Drop(IDirect3DDevice9*, float, float, float, int kind, bool)
+{
+    if (kind >= 0)
+        Pending("CBonuses::Drop");
+}

@@ -56,6 +56,9 @@ public:
 
     // Every bonus freed; true. Declared until the bonus manager is built.
     bool Clear();
+    // A bonus of the kind (0..28) appears at (x, y, z), falling, or shown still on a help page;
+    // kind -1 drops nothing.
+    void Drop(IDirect3DDevice9* device, float x, float y, float z, int kind, bool shown);
 
     CPtrList* list; // of CBonus
     CMeshList meshes;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -43,6 +44,8 @@ struct SMixer
     int gvolMusic = 100;
     int gvolStream = 100;
     std::vector<float> scratch;
+    bool recordPlays = false;
+    std::vector<DWORD> plays;
 };
 
 SMixer& Mixer()
@@ -392,6 +395,8 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
             ch->pos = 0;
     }
     ch->playing = true;
+    if (m.recordPlays)
+        m.plays.push_back(handle);
     return Ok();
 }
 
@@ -483,5 +488,20 @@ void MixAudio(float* stereo, int frames)
     SMixer& m = Mixer();
     std::lock_guard<std::mutex> guard(m.lock);
     MixLocked(m, stereo, frames);
+}
+
+void RecordChannelPlays(bool on)
+{
+    SMixer& m = Mixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.recordPlays = on;
+    m.plays.clear();
+}
+
+std::vector<DWORD> TakeChannelPlays()
+{
+    SMixer& m = Mixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    return std::exchange(m.plays, {});
 }
 } // namespace qv::test

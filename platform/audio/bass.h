@@ -4,6 +4,8 @@
 
 #include "platform/win32/types.h"
 
+#include <vector>
+
 typedef DWORD HMUSIC;
 typedef DWORD HSTREAM;
 typedef DWORD HCHANNEL;
@@ -78,4 +80,7 @@ void FailAudioDevice(bool on);
 void FakeAudioVersion(DWORD version);
 // Pull the mixer: writes frames x 2 floats (left, right), silence while paused or not started.
 void MixAudio(float* stereo, int frames);
+// Channels that BASS_ChannelPlay started while recording, in order.
+void RecordChannelPlays(bool on);
+std::vector<DWORD> TakeChannelPlays();
 } // namespace qv::test

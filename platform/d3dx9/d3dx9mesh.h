@@ -110,12 +110,15 @@ UINT WINAPI D3DXGetFVFVertexSize(DWORD fvf);
 
 namespace qv::test
 {
-// Subset draws that reached the device: mesh, subset and faces drawn.
+// Subset draws that reached the device: mesh, subset and faces drawn, with the device's world
+// transform and material at the draw.
 struct MeshDrawRecord
 {
     const ID3DXMesh* mesh;
     DWORD subset;
     DWORD faces;
+    D3DMATRIX world;
+    D3DMATERIAL9 material;
 };
 void RecordMeshDraws(bool record);
 std::vector<MeshDrawRecord> TakeMeshDraws();

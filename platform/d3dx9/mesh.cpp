@@ -8,8 +8,8 @@
 
 #include "platform/d3dx9/fileio.h"
 #include "platform/d3dx9/meshopt.h"
-#include "platform/d3dx9/xfile_prefetch.h"
 #include "platform/d3dx9/xfile.h"
+#include "platform/d3dx9/xfile_prefetch.h"
 
 namespace
 {
@@ -204,7 +204,12 @@ public:
             faces += r.FaceCount;
         }
         if (g_recordDraws && faces > 0)
-            g_records.push_back({this, attribId, faces});
+        {
+            qv::test::MeshDrawRecord record{this, attribId, faces, {}, {}};
+            m_device->GetTransform(D3DTS_WORLD, &record.world);
+            m_device->GetMaterial(&record.material);
+            g_records.push_back(record);
+        }
         return D3D_OK;
     }
 
