@@ -1,6 +1,5 @@
 // The largest level there can be: every cell of the 20 x 20 x 20 grid holds a block.
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/levelfile.h"
 
 #include <benchmark/benchmark.h>
@@ -101,9 +100,7 @@ BENCHMARK(BM_RemoveOneBlockFullLevel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // No sound device here.
-    g_blockLinks.playSound = [](int) {};
-    g_blockLinks.toggleMusicOrder = [] {};
+    // No sound device here: the sounds stay silent.
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,9 @@
 // One play step of the balls: 8 balls in a 20 x 20 field of 2,000 blocks (5 layers), the
 // Shield keeping them in play. The blocks never break, so every step meets the same field.
-#include "game/balllinks.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/field.h"
+#include "game/machine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +12,12 @@
 namespace
 {
 
-SBatView ShieldOnly()
-{
-    SBatView v;
-    v.shieldTime = 1000;
-    return v;
-}
-
 void Setup()
 {
-    g_blockLinks.playSound = [](int) {};
-    g_ballLinks.bat = ShieldOnly;
-    g_ballLinks.device = []() -> IDirect3DDevice9* { return nullptr; };
+    // The Shield holds the balls; the bat stands far below, out of their way. No device, no
+    // sound device: nothing is drawn or heard.
+    g_machine.shieldTime = 1000;
+    g_machine.y = -1000;
     g_field.SetLevelSize(20, 20);
     g_blockField.Clear();
     for (int k = 0; k < 5; k++)

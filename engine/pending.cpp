@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -14,7 +15,9 @@ std::map<std::string, int, std::less<>> s_reached;
 void Pending(const char* name)
 {
     std::lock_guard<std::mutex> hold(s_lock);
-    const int times = ++s_reached[name];
+    // Found without making a string: a pending call may sit in a loop over every block.
+    const auto found = s_reached.find(std::string_view(name));
+    const int times = found != s_reached.end() ? ++found->second : s_reached[name] = 1;
 #ifndef NDEBUG
     if (times == 1)
         std::fprintf(stderr, "not built yet: %s\n", name);

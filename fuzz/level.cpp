@@ -1,7 +1,6 @@
 // Level files from arbitrary bytes: a file is loaded or rejected, and whatever loads keeps the
 // grid consistent with its blocks while they fall and are removed.
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/levelfile.h"
 
 #include <cstdint>
@@ -47,14 +46,6 @@ bool CheckGrid()
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // No sound device here.
-    g_blockLinks.playSound = [](int) {};
-    g_blockLinks.toggleMusicOrder = [] {};
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,17 @@
 // One play step of the balls: the timed effects, every ball's move and its contacts with the
 // walls, the blocks, the bat and the mixers, and the loss of a life when no ball is left.
 #include "engine/animation.h"
-#include "game/balllinks.h"
+#include "engine/appstate.h"
+#include "engine/pending.h"
+#include "engine/sound.h"
+#include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
+#include "game/bonuses.h"
 #include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "platform/dxut/dxut.h"
 
 #include <cmath>
 
@@ -48,13 +54,17 @@ bool Hidden(D3DCOLOR colour)
 
 void Explode(const D3DXVECTOR3& at, D3DCOLOR colour)
 {
-    g_ballLinks.addExplosion(at, colour, 0, 0);
+    g_explosions.Add(g_app.device, at.x, at.y, at.z, colour, 0, 0);
 }
 
 void DropBonus(const CBlock& b, const D3DXVECTOR3& at)
 {
-    if (b.bonus >= 0)
-        g_blockLinks.dropBonus(at, b.bonus);
+    g_bonuses.Drop(g_app.device, at.x, at.y, at.z, b.bonus, false);
+}
+
+void PlaySound(int index)
+{
+    g_sound.Play(index, false, true);
 }
 
 // The face of a block a ball entered, with the cell it hit.
@@ -212,16 +222,16 @@ void CBalls::Update(float dt)
         return;
     }
 
-    if (g_ballLinks.introRunning() || g_ballLinks.countdownRunning() ||
-        g_ballLinks.batBreakingApart())
+    if (g_game.introCamera != INTRO_NONE || g_game.levelCompleteCountdown != 0 ||
+        g_machine.breakApart)
         return;
-    const double now = g_ballLinks.absoluteTime();
+    const double now = DXUTTimer(TIMER_GETABSOLUTETIME);
     if (noBallStart == 0)
         noBallStart = now;
-    if (now - noBallStart > noBallDelay && !g_ballLinks.isGameOver())
+    if (now - noBallStart > noBallDelay && !g_game.gameOver)
     {
         noBallStart = 0;
-        g_ballLinks.loseLife();
+        LoseLife();
     }
 }
 
@@ -231,7 +241,7 @@ void SBall::Update(float dt)
     g_balls.batSoundClock += dt;
     const float r = radius;
     const float halfWidth = g_field.halfWidth, top = g_field.top;
-    const SBatView bat = g_ballLinks.bat();
+    const CMachine& bat = g_machine;
 
     if (x >= halfWidth)
     {
@@ -283,11 +293,11 @@ void SBall::Update(float dt)
         if (i == FIELD_WALL_BOTTOM && !(bat.shieldTime > 0))
         {
             if (inPlay)
-                g_blockLinks.playSound(SOUND_WALL);
+                PlaySound(SOUND_WALL);
             LeavePlay();
             continue;
         }
-        g_blockLinks.playSound(SOUND_WALL);
+        PlaySound(SOUND_WALL);
         PushOut(PUSH_OUT_WALL, &wall);
         Reflect(wall.normalX, wall.normalY, wall.normalZ);
         held = 0;
@@ -297,7 +307,7 @@ void SBall::Update(float dt)
 
     if (held)
     {
-        x += bat.stepDx;
+        x += bat.stepDisplacement;
         previous = D3DXVECTOR3(x, y, z);
         // Sinking blocks that reach a held ball break on it.
         int destroyed = 0;
@@ -314,7 +324,7 @@ void SBall::Update(float dt)
         }
         for (int i = 0; i < destroyed; i++)
             g_blockField.RemoveDestroyedBlock();
-        // Mixers on a held ball: declared until the mixers are built.
+        Pending("SBall: a held ball kills the mixers it touches");
     }
     else
     {
@@ -329,7 +339,7 @@ void SBall::Update(float dt)
         z += direction.z * speed * dt;
         HitBlocks();
         HitBat();
-        // Mixer contact and the removal of dead mixers: declared until the mixers are built.
+        Pending("SBall: a free ball hits a mixer");
     }
 
     trace.Update(dt * (inPlay ? speed : 30.0f), D3DXVECTOR3(x, y, z));
@@ -339,7 +349,7 @@ void SBall::LeavePlay()
 {
     speed = LOST_BALL_SPEED;
     inPlay = 0;
-    g_ballLinks.setLostBallFlag();
+    Pending("CLaserTowers: lost-ball flag");
     direction.z -= 0.3f;
     Normalise(direction);
 }
@@ -434,7 +444,7 @@ void SBall::HitBlocks()
             {
                 b.hitPoints--;
                 if (b.type == 66 && b.hitPoints > 0)
-                    g_ballLinks.updateBlockEmitter();
+                    g_explosions.UpdateBlockEmitter();
             }
             if (b.meshId == 32)
             {
@@ -468,14 +478,14 @@ void SBall::HitBlocks()
         }
         else
         {
-            g_blockLinks.playSound(SOUND_BLOCK);
+            PlaySound(SOUND_BLOCK);
         }
         if (pushed)
         {
             b.state = 1;
             b.slideOffset += 0.1f * b.direction.x;
             b.position.x += b.slideOffset;
-            const int run = g_ballLinks.collideMovingBlock(&b, true);
+            const int run = g_blockField.CollideMovingBlock(&b, true);
             if (b.hitPoints > 0)
                 MovePusherMark(b);
             for (int i = 0; i < run; i++)
@@ -484,14 +494,14 @@ void SBall::HitBlocks()
     }
 
     if (ram)
-        g_ballLinks.startSliding(ram);
+        g_blockField.StartSliding(ram);
 
     if (destroyed > 0 && (fire || BlastBlock(b)))
     {
         CBlock* caughtRam = nullptr;
         destroyed += SpreadFire(b, hit, caughtRam);
         if (caughtRam)
-            g_ballLinks.startSliding(caughtRam);
+            g_blockField.StartSliding(caughtRam);
     }
 
     for (int i = 0; i < destroyed; i++)
@@ -500,10 +510,10 @@ void SBall::HitBlocks()
 
 void SBall::HitBat()
 {
-    const SBatView bat = g_ballLinks.bat();
-    if (!bat.box || SphereHitsBoxSide(*this, *bat.box) == SIDE_NONE)
+    CMachine& bat = g_machine;
+    if (SphereHitsBoxSide(*this, bat) == SIDE_NONE)
         return;
-    const SBox& box = *bat.box;
+    const SBox& box = bat;
     const bool hexagon = g_balls.hexagonTime > 0;
     const float r = radius;
 
@@ -511,7 +521,7 @@ void SBall::HitBat()
         bounceCounter = bounceCounter >= 5 ? 0 : bounceCounter + 1;
     if (g_balls.batSoundClock > BAT_SOUND_INTERVAL)
     {
-        g_blockLinks.playSound(SOUND_BAT);
+        PlaySound(SOUND_BAT);
         g_balls.batSoundClock = 0;
     }
     if (!served)
@@ -534,7 +544,7 @@ void SBall::HitBat()
     if (SphereTouchesWall(*this, right))
     {
         x = box.x + box.halfWidth - 2.05f * r;
-        y = box.y + bat.dip + 1.05f * r;
+        y = box.y + bat.dipValue + 1.05f * r;
     }
     SWall left = g_field.walls[FIELD_WALL_LEFT];
     left.x += r;
@@ -551,24 +561,19 @@ void SBall::HitBat()
     held = bat.magnet ? 1 : 0;
 
     const float o = x - box.x, w = box.halfWidth;
-    auto flap = [&](int* flapDirection)
+    auto flap = [&](int& flapDirection)
     {
-        if (flapDirection && *flapDirection == -1)
-        {
-            if (bat.dipDirection)
-                *bat.dipDirection = -1;
-        }
-        else if (flapDirection)
-        {
-            *flapDirection = -1;
-        }
+        if (flapDirection == -1)
+            bat.dipDirection = -1;
+        else
+            flapDirection = -1;
     };
     if (o > w / 2 && !bat.magnet)
         flap(bat.rightFlapDirection);
     else if (o < -w / 2 && !held)
         flap(bat.leftFlapDirection);
-    else if (bat.dipDirection)
-        *bat.dipDirection = -1;
+    else
+        bat.dipDirection = -1;
 }
 
 void SBall::PushOut(int kind, const void* shape)

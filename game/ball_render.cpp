@@ -1,6 +1,10 @@
 // Drawing of the balls and their tails.
-#include "game/balllinks.h"
+#include "engine/appstate.h"
+#include "engine/font.h"
+#include "engine/material.h"
+#include "engine/scene.h"
 #include "game/balls.h"
+#include "game/machine.h"
 
 #include <cstring>
 
@@ -14,10 +18,16 @@ DWORD FloatBits(float f)
     return d;
 }
 
-void SetBonusMaterial(IDirect3DDevice9* device, D3DCOLOR colour)
+// The bonus looks of the balls wear materials of one colour each.
+void SetColourMaterial(IDirect3DDevice9* device, D3DCOLOR colour)
 {
-    if (const D3DMATERIAL9* m = g_ballLinks.bonusMaterial(colour))
-        device->SetMaterial(m);
+    D3DMATERIAL9 m;
+    device->SetMaterial(MaterialFromColor(&m, colour));
+}
+
+void DrawModel(int model, DWORD subset)
+{
+    g_machine.models.DrawSubset(model, subset);
 }
 
 } // namespace
@@ -25,7 +35,7 @@ void SetBonusMaterial(IDirect3DDevice9* device, D3DCOLOR colour)
 void CBalls::Render(float dt)
 {
     spinClock += dt;
-    IDirect3DDevice9* device = g_ballLinks.device();
+    IDirect3DDevice9* device = g_app.device;
     if (!device || !list)
         return;
 
@@ -40,11 +50,11 @@ void CBalls::Render(float dt)
     const bool big = HasMode(BALL_MODE_BIG);
     const bool fire = HasMode(BALL_MODE_FIRE);
     D3DXMATRIX scene, scaling;
-    g_ballLinks.sceneRotation(&scene);
+    SceneRotation(&scene);
     const float s = big ? 1.44f : 1.12f;
     D3DXMatrixScaling(&scaling, s, s, s);
     const float depthOffset = big ? 0.9f : 0.1f;
-    const float dip = g_ballLinks.bat().dip;
+    const float dip = g_machine.dipValue;
 
     for (bool ok = list->First(); ok; ok = list->Next())
     {
@@ -60,12 +70,12 @@ void CBalls::Render(float dt)
             world = scaling * turn * translation * scene;
             device->SetTransform(D3DTS_WORLD, &world);
             device->SetTexture(0, nullptr);
-            SetBonusMaterial(device, 0xFF0000FF);
-            g_ballLinks.drawModelSubset(BALL_MODEL_CRAZY, 0);
-            SetBonusMaterial(device, fire ? 0xFFFFFF00 : 0xFF0066FF);
-            g_ballLinks.drawModelSubset(BALL_MODEL_CRAZY, 1);
-            SetBonusMaterial(device, fire ? 0xFFFF0000 : 0xFF00FF00);
-            g_ballLinks.drawModelSubset(BALL_MODEL_CRAZY, 2);
+            SetColourMaterial(device, 0xFF0000FF);
+            DrawModel(BALL_MODEL_CRAZY, 0);
+            SetColourMaterial(device, fire ? 0xFFFFFF00 : 0xFF0066FF);
+            DrawModel(BALL_MODEL_CRAZY, 1);
+            SetColourMaterial(device, fire ? 0xFFFF0000 : 0xFF00FF00);
+            DrawModel(BALL_MODEL_CRAZY, 2);
         }
         else if (hexagonTime > 0)
         {
@@ -76,17 +86,17 @@ void CBalls::Render(float dt)
             device->SetTexture(0, nullptr);
             if (fire)
             {
-                SetBonusMaterial(device, 0xFFFFFF00);
-                g_ballLinks.drawModelSubset(BALL_MODEL_HEXAGON, 1);
-                SetBonusMaterial(device, 0xFFFF0000);
-                g_ballLinks.drawModelSubset(BALL_MODEL_HEXAGON, 0);
+                SetColourMaterial(device, 0xFFFFFF00);
+                DrawModel(BALL_MODEL_HEXAGON, 1);
+                SetColourMaterial(device, 0xFFFF0000);
+                DrawModel(BALL_MODEL_HEXAGON, 0);
             }
             else
             {
-                SetBonusMaterial(device, 0xFF0000FF);
-                g_ballLinks.drawModelSubset(BALL_MODEL_HEXAGON, 0);
-                SetBonusMaterial(device, 0xFF00DDFF);
-                g_ballLinks.drawModelSubset(BALL_MODEL_HEXAGON, 1);
+                SetColourMaterial(device, 0xFF0000FF);
+                DrawModel(BALL_MODEL_HEXAGON, 0);
+                SetColourMaterial(device, 0xFF00DDFF);
+                DrawModel(BALL_MODEL_HEXAGON, 1);
             }
         }
         else
@@ -98,9 +108,9 @@ void CBalls::Render(float dt)
                 D3DXMatrixRotationAxis(&turn, &axis, ball->roll);
             world = scaling * turn * translation * scene;
             device->SetTransform(D3DTS_WORLD, &world);
-            device->SetTexture(0, g_ballLinks.ballTexture(fire ? 1 : 0));
+            device->SetTexture(0, fire ? g_font.secondBall : g_font.ball);
             device->SetMaterial(&material);
-            g_ballLinks.drawModelSubset(BALL_MODEL_PLAIN, 0);
+            DrawModel(BALL_MODEL_PLAIN, 0);
         }
     }
     device->SetTexture(0, nullptr);
@@ -108,7 +118,7 @@ void CBalls::Render(float dt)
 
 void CBalls::RenderTraces()
 {
-    IDirect3DDevice9* device = g_ballLinks.device();
+    IDirect3DDevice9* device = g_app.device;
     if (!device || !list)
         return;
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -134,7 +144,7 @@ void CBalls::RenderTraces()
     device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(0.0f));
     device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(0.0f));
     device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f));
-    device->SetTexture(0, g_ballLinks.ballTexture(2));
+    device->SetTexture(0, g_font.sprites[0]);
 
     for (bool ok = list->First(); ok; ok = list->Next())
     {

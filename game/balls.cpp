@@ -1,7 +1,9 @@
 #include "game/balls.h"
 
-#include "game/balllinks.h"
-#include "game/blocklinks.h"
+#include "engine/appstate.h"
+#include "engine/pending.h"
+#include "engine/sound.h"
+#include "fx/explosions.h"
 #include "platform/win32/win32.h"
 
 #include <cstdio>
@@ -13,7 +15,9 @@ namespace
 
 constexpr float START_RADIUS = 2.5f;
 constexpr D3DCOLOR SERVE_FLASH = 0xFF0088FF;
-constexpr D3DCOLOR SPLINTERS = 0xFFFFFFCC;
+
+constexpr int SOUND_BREAK = 0;
+constexpr int SOUND_SERVE = 26;
 
 void Normalise(D3DXVECTOR3& v)
 {
@@ -23,6 +27,11 @@ void Normalise(D3DXVECTOR3& v)
 int ReadKey(const char* file, const char* key, int fallback)
 {
     return (int)GetPrivateProfileIntA("ball", key, fallback, file);
+}
+
+void Flash(const D3DXVECTOR3& at, D3DCOLOR colour, int type, int texture)
+{
+    g_explosions.Add(g_app.device, at.x, at.y, at.z, colour, type, texture);
 }
 
 } // namespace
@@ -92,7 +101,7 @@ void CBalls::InitMaterial()
     material.Ambient = {1, 1, 1, 1};
     material.Specular = {1, 1, 1, 1};
     material.Power = 100;
-    if (IDirect3DDevice9* device = g_ballLinks.device())
+    if (IDirect3DDevice9* device = g_app.device)
     {
         device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
         device->SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
@@ -143,14 +152,14 @@ void CBalls::AddBall(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, 
 
     if (served)
     {
-        g_blockLinks.playSound(26);
-        g_ballLinks.addExplosion(position, SERVE_FLASH, 2, 2);
+        g_sound.Play(SOUND_SERVE, false, true);
+        Flash(position, SERVE_FLASH, 2, 2);
     }
     else
     {
         ball->served = 0;
     }
-    ball->trace.Create(g_ballLinks.device(), position);
+    ball->trace.Create(g_app.device, position);
 }
 
 void CBalls::RemoveLostBall()
@@ -162,9 +171,9 @@ void CBalls::RemoveLostBall()
         SBall* ball = static_cast<SBall*>(list->Current());
         if (ball->inPlay)
             continue;
-        g_blockLinks.playSound(0);
+        g_sound.Play(SOUND_BREAK, false, true);
         ball->trace.Release();
-        g_blockLinks.addSplinters(D3DXVECTOR3(ball->x, ball->y, ball->z), SPLINTERS, 0, 0, 0, 0);
+        Pending("CSplinterBursts::Add");
         list->Remove(list->cursor);
         if (count > 0)
             count--;
@@ -179,7 +188,7 @@ void CBalls::RemoveAll()
     for (bool ok = list->First(); ok; ok = list->Next())
     {
         SBall* ball = static_cast<SBall*>(list->Current());
-        g_blockLinks.addSplinters(D3DXVECTOR3(ball->x, ball->y, ball->z), SPLINTERS, 0, 0, 0, 2);
+        Pending("CSplinterBursts::Add");
         ball->trace.Release();
     }
     list->DeleteAll();
@@ -232,8 +241,8 @@ void CBalls::SetMode(int mode)
         const D3DXVECTOR3 at(ball->x, ball->y, ball->z);
         ball->trace.Release();
         ball->trace.LoadSettings(style);
-        ball->trace.Create(g_ballLinks.device(), at);
-        g_ballLinks.addExplosion(at, flash, 7, 0);
+        ball->trace.Create(g_app.device, at);
+        Flash(at, flash, 7, 0);
     }
 }
 
@@ -253,8 +262,8 @@ void CBalls::ApplyToAll(int op)
             ball->held = 1;
             break;
         case BALL_FLASH:
-            g_ballLinks.addExplosion(D3DXVECTOR3(ball->x, ball->y, ball->z),
-                                     HasMode(BALL_MODE_FIRE) ? 0xFFFF2200 : 0xFF0044FF, 1, 2);
+            Flash(D3DXVECTOR3(ball->x, ball->y, ball->z),
+                  HasMode(BALL_MODE_FIRE) ? 0xFFFF2200 : 0xFF0044FF, 1, 2);
             break;
         case BALL_RESET_BOUNCES:
             ball->bounceCounter = 0;

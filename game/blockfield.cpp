@@ -1,7 +1,13 @@
 #include "game/blockfield.h"
 
-#include "game/blocklinks.h"
+#include "engine/appstate.h"
+#include "engine/pending.h"
+#include "engine/sound.h"
 #include "game/blocktypes.h"
+#include "game/bonuses.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +22,34 @@ bool IsBlastBlock(const CBlock& b)
 }
 
 } // namespace
+
+int SplinterPlaces(const CBlock& b, SSplinterPlace places[SPLINTER_PLACES_MAX])
+{
+    if (!b.IsLarge())
+    {
+        places[0] = {b.position, 0};
+        return 1;
+    }
+    int n = 0;
+    const D3DXVECTOR3& p = b.position;
+    for (int i = 0; i < b.CellColumns() && n < SPLINTER_PLACES_MAX; i++)
+        places[n++] = {D3DXVECTOR3(p.x + 12.0f * i, p.y, p.z), 1};
+    const int rows = b.CellRows();
+    if ((rows == 4 || rows == 3) && n < SPLINTER_PLACES_MAX)
+        places[n++] = {D3DXVECTOR3(p.x, p.y - (rows == 4 ? 18.0f : 12.0f), p.z), 1};
+    return n;
+}
+
+int RandomBonusKind(int chosen, bool superWeaponCharged)
+{
+    if (!superWeaponCharged)
+        return chosen;
+    if (chosen == 0 || chosen == 4)
+        return 24;
+    if (chosen == 5 || chosen == 27)
+        return 23;
+    return chosen;
+}
 
 CBlockField::CBlockField()
     : mixersPerGenerator(3), mixersOut(0), generatorsLeft(0), breakSoundCooldown(0),
@@ -94,8 +128,7 @@ void CBlockField::GetGridBounds(D3DXVECTOR3& min, D3DXVECTOR3& max)
 
 void CBlockField::ShiftAll(bool positive, bool alongX)
 {
-    float halfWidth, top, margin, cellOffset;
-    g_blockLinks.getArena(halfWidth, top, margin, cellOffset);
+    const float halfWidth = g_field.halfWidth, top = g_field.top, margin = g_field.margin;
     const float step = positive ? 1.0f : -1.0f;
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
@@ -165,7 +198,6 @@ void CBlockField::UnmarkBlock(const CBlock& b)
 void CBlockField::UpdateFalling(float dt)
 {
     requiredCount = 0;
-    int lamp = 0;
     bool landed = false;
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
@@ -174,10 +206,7 @@ void CBlockField::UpdateFalling(float dt)
             requiredCount++;
 
         if (b->type == 58 || b->type == 66)
-        {
-            g_blockLinks.moveLampGlow(lamp++, D3DXVECTOR3(b->position.x / 2, b->position.y / 2,
-                                                          b->position.z / 2 - 2.5f));
-        }
+            Pending("CExplosions: lamp glows follow their blocks");
 
         const int k = int(b->layer);
         if (k > 0 && b->fallDistance < 0.2f)
@@ -218,7 +247,7 @@ void CBlockField::UpdateFalling(float dt)
                 b->position.z = -6 * b->layer;
                 if (!landed)
                 {
-                    g_blockLinks.playSound(23);
+                    g_sound.Play(SOUND_LANDING, false, true);
                     landed = true;
                 }
                 if (b->type == 237 && b->bouncesLeft == -2)
@@ -232,10 +261,11 @@ void CBlockField::RemoveDestroyedBlock()
 {
     CBlock* chosen = nullptr;
     SPtrListNode* chosenNode = nullptr;
+    // Every block the walk passes over, the chosen one too, stops being a laser tower's target.
+    Pending("CLaserTowers: the blocks a removal passes over are no targets");
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
         CBlock* b = static_cast<CBlock*>(blocks->Current());
-        g_blockLinks.forgetTowerTarget(b);
         if (b->hitPoints != 0)
             continue;
         if ((IsBlastBlock(*b) || b->IsLarge()) && b->removalTimer > 0)
@@ -247,7 +277,7 @@ void CBlockField::RemoveDestroyedBlock()
 
     if (chosen)
     {
-        const bool gameOver = g_blockLinks.isGameOver();
+        const bool gameOver = g_game.gameOver;
         if (!gameOver)
         {
             int points = 100;
@@ -257,60 +287,40 @@ void CBlockField::RemoveDestroyedBlock()
                 points = 300;
             else if (chosen->meshId == 22 || chosen->type == 164)
                 points = 500;
-            g_blockLinks.addScore(points);
+            g_game.score += points;
         }
         if (chosen->type == 164)
             g_blockField.generatorsLeft--;
         if (chosen->type == 58 || chosen->type == 66)
-            g_blockLinks.endLampGlow(chosen->position);
+            Pending("CExplosions: a lamp block's glow ends");
         if (breakSoundCooldown <= 0)
         {
-            g_blockLinks.playSound(chosen->colour <= 0x88FFFFFF ? 27 : 0);
+            g_sound.Play(chosen->colour <= 0x88FFFFFF ? SOUND_GLASS : SOUND_BREAK, false, true);
             breakSoundCooldown += 0.12f;
         }
         if (chosen->occupiesGrid)
             UnmarkBlock(*chosen);
         destroyedCount++;
 
-        if (!chosen->IsLarge())
-        {
-            g_blockLinks.addSplinters(chosen->position, chosen->colour, chosen->textureColumn,
-                                      chosen->textureRow, chosen->secondAtlas, 0);
-        }
-        else
-        {
-            const D3DXVECTOR3& p = chosen->position;
-            for (int i = 0; i < chosen->CellColumns(); i++)
-                g_blockLinks.addSplinters(D3DXVECTOR3(p.x + 12.0f * i, p.y, p.z), chosen->colour,
-                                          chosen->textureColumn, chosen->textureRow,
-                                          chosen->secondAtlas, 1);
-            const int rows = chosen->CellRows();
-            if (rows == 4 || rows == 3)
-                g_blockLinks.addSplinters(D3DXVECTOR3(p.x, p.y - (rows == 4 ? 18.0f : 12.0f), p.z),
-                                          chosen->colour, chosen->textureColumn, chosen->textureRow,
-                                          chosen->secondAtlas, 1);
-        }
+        SSplinterPlace places[SPLINTER_PLACES_MAX];
+        const int bursts = SplinterPlaces(*chosen, places);
+        for (int i = 0; i < bursts; i++)
+            Pending("CSplinterBursts::Add");
 
         if (chosen->bonus == -1 && !gameOver)
-            g_blockLinks.countBlockWithoutBonus();
+            --g_game.blocksBeforeRandomBonus;
 
         // The position outlives the block for the random bonus.
         const D3DXVECTOR3 at = chosen->position;
         blocks->Remove(chosenNode);
         blockCount--;
 
-        if (g_blockLinks.blocksBeforeRandomBonus() <= 0)
+        if (g_game.blocksBeforeRandomBonus <= 0)
         {
-            int kind = g_blockLinks.chooseNextBonus();
-            if (g_blockLinks.superWeaponCharged())
-            {
-                if (kind == 0 || kind == 4)
-                    kind = 24;
-                else if (kind == 5 || kind == 27)
-                    kind = 23;
-            }
-            if (kind >= 0)
-                g_blockLinks.dropBonus(at, kind);
+            Pending("CGame::ChooseNextBonus");
+            const int chosenKind = -1;
+            const int kind = RandomBonusKind(chosenKind, g_machine.superParts == 3);
+            g_bonuses.Drop(g_app.device, at.x, at.y, at.z, kind, false);
         }
     }
 

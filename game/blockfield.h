@@ -10,6 +10,25 @@ constexpr int GRID_SIZE = 20;
 constexpr int GRID_CELLS = GRID_SIZE * GRID_SIZE * GRID_SIZE;
 constexpr BYTE GRID_MARK = 10; // one covering block
 
+// Sounds of the blocks.
+constexpr int SOUND_BREAK = 0;
+constexpr int SOUND_LANDING = 23;
+constexpr int SOUND_GLASS = 27; // a transparent block breaks
+
+// Where the splinters of a removed block burst, and which kind of burst: 0 for a block of one
+// cell, 1 for each column of a large block and one more below a block of 3 or 4 rows.
+struct SSplinterPlace
+{
+    D3DXVECTOR3 at;
+    int kind;
+};
+constexpr int SPLINTER_PLACES_MAX = GRID_SIZE + 1; // every column and one below
+int SplinterPlaces(const CBlock& block, SSplinterPlace places[SPLINTER_PLACES_MAX]);
+
+// The random bonus that falls: the chosen kind, or with the super weapon charged the weapons
+// (0, 4) as 24 and (5, 27) as 23.
+int RandomBonusKind(int chosen, bool superWeaponCharged);
+
 class CBlockField
 {
 public:
@@ -24,6 +43,11 @@ public:
     void ShiftAll(bool positive, bool alongX);
     void UpdateFalling(float dt);
     void RemoveDestroyedBlock();
+    // Rams set going along their row by a hit on one of them.
+    void StartSliding(CBlock* ram);
+    // A moving block against the blocks in its way: 0 free, else how many it stopped at or
+    // destroyed.
+    int CollideMovingBlock(CBlock* block, bool sideways);
     void RestoreMaterials();
     // The 100 block models, once at start-up; a failure shows its message and gives false.
     bool LoadMeshes();

@@ -1,9 +1,15 @@
 #include "game/levelfile.h"
 
 #include "editor/editor.h"
+#include "engine/appstate.h"
+#include "engine/sound.h"
+#include "fx/explosions.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/blocktypes.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "platform/win32/time.h"
 #include "platform/win32/win32.h"
 
 #include <algorithm>
@@ -101,11 +107,10 @@ bool LoadLevelWords(const DWORD* words, size_t count)
     g_editor.fieldHeight = header.height;
     g_editor.fieldDepth = header.depth;
 
-    float halfWidth, top, margin, cellOffset;
-    g_blockLinks.getArena(halfWidth, top, margin, cellOffset);
-    halfWidth = 6.0f * header.width + margin;
-    top = 3.0f * (header.height + cellOffset) + margin;
-    g_blockLinks.setArena(halfWidth, top, Low(header.scene), High(header.scene));
+    g_field.SetLevelSize(header.width, header.height);
+    g_field.basePlaneIndex = Low(header.scene);
+    g_field.backgroundIndex = High(header.scene);
+    const float halfWidth = g_field.halfWidth, top = g_field.top, margin = g_field.margin;
 
     const size_t n = size_t(header.blockCount);
     const DWORD* column = words + LEVEL_HEADER_WORDS;
@@ -116,7 +121,7 @@ bool LoadLevelWords(const DWORD* words, size_t count)
     const DWORD* textureWord = colour + n;
     const DWORD* direction = count > LEVEL_HEADER_WORDS + 6 * n ? textureWord + n : nullptr;
 
-    std::srand(g_blockLinks.milliseconds());
+    std::srand(timeGetTime());
     CBlockField& field = g_blockField;
     field.mixersOut = 0;
     field.generatorsLeft = 0;
@@ -170,9 +175,8 @@ bool LoadLevelWords(const DWORD* words, size_t count)
 
         if (b->type == 58 || b->type == 66)
         {
-            g_blockLinks.addLampGlow(
-                D3DXVECTOR3(b->position.x / 2, b->position.y / 2, b->position.z / 2 - 2.5f),
-                b->colour, b->type == 58 ? 1 : 2);
+            g_explosions.Add(g_app.device, b->position.x / 2, b->position.y / 2,
+                             b->position.z / 2 - 2.5f, b->colour, 4, b->type == 58 ? 1 : 2);
             if (b->type == 66)
                 b->hitPoints = 3;
         }
@@ -226,11 +230,13 @@ bool LoadLevelWords(const DWORD* words, size_t count)
         field.MarkBlock(*b);
     }
 
-    g_blockLinks.placeBat(top);
-    const float width = float(g_blockLinks.screenWidth());
-    g_blockLinks.setLevelCameraDistance(width * 8 / 1024 +
-                                        8.0f * std::max(header.width, header.height) + 91);
-    g_blockLinks.toggleMusicOrder();
+    g_machine.x = 0.0f;
+    g_machine.y = g_machine.halfHeight - top + 12.5f;
+    g_machine.z = 0.0f;
+    const float width = float(g_app.displayMode.Width);
+    g_game.levelCameraDistance =
+        width * 8 / 1024 + 8.0f * std::max(header.width, header.height) + 91;
+    g_sound.ToggleMusicOrder();
     return true;
 }
 

@@ -58,12 +58,17 @@ private:
     static std::vector<uint8_t> ShortWave()
     {
         const uint32_t rate = 44100, frames = 11, data = frames * 2;
-        std::vector<uint8_t> w;
-        auto text = [&](const char* s) { w.insert(w.end(), s, s + 4); };
+        std::vector<uint8_t> w(44 + data, 0);
+        size_t at = 0;
+        auto text = [&](const char* s)
+        {
+            std::memcpy(&w[at], s, 4);
+            at += 4;
+        };
         auto word = [&](uint32_t v, int bytes)
         {
             for (int i = 0; i < bytes; i++)
-                w.push_back(uint8_t(v >> (8 * i)));
+                w[at++] = uint8_t(v >> (8 * i));
         };
         text("RIFF");
         word(36 + data, 4);
@@ -78,7 +83,6 @@ private:
         word(16, 2);
         text("data");
         word(data, 4);
-        w.resize(w.size() + data, 0);
         return w;
     }
 

@@ -11,7 +11,6 @@
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -92,7 +91,6 @@ protected:
         OpenGame(nullDevice);
         ASSERT_TRUE(s_open);
         qv::test::FreezeClock(true);
-        g_blockLinks.milliseconds = [] { return DWORD(12345); };
 
         std::memset(g_app.players, 0, sizeof(g_app.players));
         std::strcpy(g_app.players[0].name, "Replay");
@@ -134,7 +132,7 @@ protected:
         g_blockField.Clear();
         g_app.gameState = GAME_STATE_MENU;
         g_app.active = false;
-        ResetBlockLinks();
+        g_field = CField();
         qv::test::FreezeClock(false);
     }
 

@@ -1,73 +1,77 @@
-// The ball manager in a default arena, with every link it calls recorded: the bat stands as a
-// box at a fixed place, the clock and the level flow answer what the test sets.
+// The ball manager in a default arena, as the game runs it: the machine is the bat at a fixed
+// place, the current game answers for the level flow, the clock is frozen and moved by the test,
+// the sounds are heard through the audio stand-in and the calls into parts not built yet counted.
 #pragma once
 
-#include "game/balllinks.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "platform/dxut/dxut.h"
+#include "platform/win32/test_api.h"
+#include "support/pending.h"
+#include "support/sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
-
-struct SBallLog
-{
-    struct SExplosion
-    {
-        D3DXVECTOR3 at;
-        D3DCOLOR colour;
-        int type, texture;
-    };
-    struct SDrop
-    {
-        D3DXVECTOR3 at;
-        int kind;
-    };
-
-    // Answers.
-    double now = 100;
-    bool intro = false, countdown = false, gameOver = false, breakingApart = false;
-    SBox batBox{0, -40, 0, 15, 1.4f};
-    bool hasBat = true;
-    float stepDx = 0, dip = 0, shieldTime = 0;
-    bool magnet = false;
-    int dipDirection = 0, leftFlap = 0, rightFlap = 0;
-
-    // Calls.
-    std::vector<int> sounds;
-    std::vector<SExplosion> explosions;
-    std::vector<SDrop> drops;
-    int splinters = 0;
-    int lostBallFlags = 0;
-    int livesLost = 0;
-    int emitterUpdates = 0;
-    std::vector<CBlock*> slides;
-
-    int Count(int sound) const
-    {
-        int n = 0;
-        for (int s : sounds)
-            n += s == sound;
-        return n;
-    }
-};
-
-inline SBallLog* g_log = nullptr;
 
 inline float Length(const D3DXVECTOR3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
+// Names the balls reach that are not built yet.
+inline constexpr const char* EXPLOSION = "CExplosions::Add";
+inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
+inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
+inline constexpr const char* LOST_BALL_FLAG = "CLaserTowers: lost-ball flag";
+inline constexpr const char* LAMP_EMITTER = "CExplosions::UpdateBlockEmitter";
+inline constexpr const char* RAM_START = "CBlockField::StartSliding";
+
 class BallsTest : public ::testing::Test
 {
 protected:
+    // The machine's fields the balls read and write.
+    struct SBat
+    {
+        float x, y, z, halfWidth, halfHeight;
+        float stepDisplacement, dipValue, shieldTime;
+        BYTE magnet, breakApart;
+        int dipDirection, leftFlapDirection, rightFlapDirection;
+
+        static SBat Of(const CMachine& m)
+        {
+            return {m.x,
+                    m.y,
+                    m.z,
+                    m.halfWidth,
+                    m.halfHeight,
+                    m.stepDisplacement,
+                    m.dipValue,
+                    m.shieldTime,
+                    m.magnet,
+                    m.breakApart,
+                    m.dipDirection,
+                    m.leftFlapDirection,
+                    m.rightFlapDirection};
+        }
+        void To(CMachine& m) const
+        {
+            m.x = x, m.y = y, m.z = z, m.halfWidth = halfWidth, m.halfHeight = halfHeight;
+            m.stepDisplacement = stepDisplacement, m.dipValue = dipValue;
+            m.shieldTime = shieldTime, m.magnet = magnet, m.breakApart = breakApart;
+            m.dipDirection = dipDirection, m.leftFlapDirection = leftFlapDirection;
+            m.rightFlapDirection = rightFlapDirection;
+        }
+    };
+
     void SetUp() override
     {
-        g_log = &log;
+        qv::test::FreezeClock(true);
         g_field = CField();
         g_blockField.Clear();
         g_balls.RemoveAll();
@@ -80,48 +84,21 @@ protected:
         g_balls.noBallStart = 0;
         g_balls.wobblePulse = 0;
         g_balls.wobblePulseDirection = 1;
-
-        g_blockLinks.playSound = [](int n) { g_log->sounds.push_back(n); };
-        g_blockLinks.dropBonus = [](const D3DXVECTOR3& at, int kind) {
-            g_log->drops.push_back({at, kind});
-        };
-        g_blockLinks.addSplinters = [](const D3DXVECTOR3&, D3DCOLOR, int, int, int, int)
-        { g_log->splinters++; };
-        g_ballLinks.bat = []
-        {
-            SBatView v;
-            v.box = g_log->hasBat ? &g_log->batBox : nullptr;
-            v.stepDx = g_log->stepDx;
-            v.dip = g_log->dip;
-            v.magnet = g_log->magnet;
-            v.shieldTime = g_log->shieldTime;
-            v.dipDirection = &g_log->dipDirection;
-            v.leftFlapDirection = &g_log->leftFlap;
-            v.rightFlapDirection = &g_log->rightFlap;
-            return v;
-        };
-        g_ballLinks.batBreakingApart = [] { return g_log->breakingApart; };
-        g_ballLinks.introRunning = [] { return g_log->intro; };
-        g_ballLinks.countdownRunning = [] { return g_log->countdown; };
-        g_ballLinks.isGameOver = [] { return g_log->gameOver; };
-        g_ballLinks.loseLife = [] { g_log->livesLost++; };
-        g_ballLinks.absoluteTime = [] { return g_log->now; };
-        g_ballLinks.addExplosion = [](const D3DXVECTOR3& at, D3DCOLOR c, int type, int texture) {
-            g_log->explosions.push_back({at, c, type, texture});
-        };
-        g_ballLinks.updateBlockEmitter = [] { g_log->emitterUpdates++; };
-        g_ballLinks.setLostBallFlag = [] { g_log->lostBallFlags++; };
-        g_ballLinks.startSliding = [](CBlock* b) { g_log->slides.push_back(b); };
-        g_ballLinks.device = []() -> IDirect3DDevice9* { return nullptr; };
+        std::memset(&g_game, 0, sizeof(g_game));
+        g_game.lives = 9;
+        savedBat = SBat::Of(g_machine);
+        // A bat of half width 15 and half height 1.4 standing at (0, -40).
+        SBat{0, -40, 0, 15, 1.4f, 0, 0, 0, 0, 0, 0, 0, 0}.To(g_machine);
+        sounds.Clear();
+        pending.Clear();
     }
 
     void TearDown() override
     {
         g_balls.RemoveAll();
         g_blockField.Clear();
-        ResetBallLinks();
-        ResetBlockLinks();
-        g_log = nullptr;
+        savedBat.To(g_machine);
+        qv::test::FreezeClock(false);
     }
 
     // A free ball of radius 2.8 at speed 10 (0.2 per step of 0.02 s).
@@ -156,5 +133,8 @@ protected:
         return n;
     }
 
-    SBallLog log;
+    qvtest::CSoundLog sounds;
+    qvtest::CPendingLog pending{EXPLOSION,      BONUS_DROP,   SPLINTERS,
+                                LOST_BALL_FLAG, LAMP_EMITTER, RAM_START};
+    SBat savedBat{};
 };

@@ -24,27 +24,27 @@ TEST_F(Bat, BounceTowardThePointBelowTheBat)
     } cases[] = {
         {0, 0, nullptr},
         {5, std::atan2(5.0f, 20.15f) * 180 / PI, nullptr},
-        {15, std::atan2(15.0f, 20.15f) * 180 / PI, &log.rightFlap},
-        {-15, -std::atan2(15.0f, 20.15f) * 180 / PI, &log.leftFlap},
+        {15, std::atan2(15.0f, 20.15f) * 180 / PI, &g_machine.rightFlapDirection},
+        {-15, -std::atan2(15.0f, 20.15f) * 180 / PI, &g_machine.leftFlapDirection},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.x);
-        log.leftFlap = log.rightFlap = log.dipDirection = 0;
+        g_machine.leftFlapDirection = g_machine.rightFlapDirection = g_machine.dipDirection = 0;
         SBall* b = Ball(c.x, -35.85f, 0.3f, -1);
         b->HitBat();
         EXPECT_NEAR(DegreesFromVertical(b->direction), c.degrees, 0.01f);
         EXPECT_NEAR(Length(b->direction), 1, 1e-6);
-        EXPECT_EQ(SphereHitsBoxSide(*b, log.batBox), SIDE_NONE);
+        EXPECT_EQ(SphereHitsBoxSide(*b, g_machine), SIDE_NONE);
         EXPECT_FALSE(b->held);
         if (c.flap)
         {
             EXPECT_EQ(*c.flap, -1);
-            EXPECT_EQ(log.dipDirection, 0);
+            EXPECT_EQ(g_machine.dipDirection, 0);
         }
         else
         {
-            EXPECT_EQ(log.dipDirection, -1);
+            EXPECT_EQ(g_machine.dipDirection, -1);
         }
         g_balls.RemoveAll();
     }
@@ -56,11 +56,11 @@ TEST_F(Bat, SecondHitOnARaisedFlapDips)
 {
     SBall* b = Ball(15, -35.85f, 0, -1);
     b->HitBat();
-    EXPECT_EQ(log.rightFlap, -1);
+    EXPECT_EQ(g_machine.rightFlapDirection, -1);
     b->x = 15;
     b->y = -35.85f;
     b->HitBat();
-    EXPECT_EQ(log.dipDirection, -1);
+    EXPECT_EQ(g_machine.dipDirection, -1);
 }
 
 TEST_F(Bat, NoContactAwayFromTheBat)
@@ -76,12 +76,12 @@ TEST_F(Bat, NoContactAwayFromTheBat)
 
 TEST_F(Bat, MagnetHoldsTheBallAndCarriesIt)
 {
-    log.magnet = true;
+    g_machine.magnet = 1;
     SBall* b = Ball(0, -35.65f, 0, -1);
     Step();
     EXPECT_TRUE(b->held);
     const float x = b->x, y = b->y;
-    log.stepDx = 2;
+    g_machine.stepDisplacement = 2;
     Step();
     EXPECT_FLOAT_EQ(b->x, x + 2);
     EXPECT_FLOAT_EQ(b->y, y);
@@ -94,96 +94,105 @@ TEST_F(Bat, BatSoundAtMostOncePerQuarterSecond)
     Ball(0, -35.65f, 0, -1);
     Ball(5, -35.65f, 0, -1);
     Step();
-    EXPECT_EQ(log.Count(1), 1);
+    EXPECT_EQ(sounds.Count(1), 1);
 }
 
 class NoBall : public BallsTest
 {
 protected:
+    // One step at t seconds of the clock (t grows from test to test's start at 100); a life
+    // lost serves a ball, which the test takes away again to go on without balls.
     void At(double t)
     {
-        log.now = t;
+        qv::test::AdvanceClock(t - now);
+        now = t;
+        const int lives = g_game.lives;
         Step();
+        if (g_game.lives != lives)
+        {
+            livesLost++;
+            g_balls.RemoveAll();
+        }
     }
+
+    double now = 100;
+    int livesLost = 0;
 };
 
 TEST_F(NoBall, LifeLostHalfASecondAfterTheLastBall)
 {
+    // The clock counts in doubles from wherever it stood: no step lands exactly on 0.5 s.
     At(100);
     At(100.25);
-    At(100.5);
-    EXPECT_EQ(log.livesLost, 0);
+    At(100.499);
+    EXPECT_EQ(livesLost, 0);
     At(100.52);
-    EXPECT_EQ(log.livesLost, 1);
+    EXPECT_EQ(livesLost, 1);
+    EXPECT_EQ(g_game.lives, 8);
     At(100.53); // the delay starts again
-    EXPECT_EQ(log.livesLost, 1);
+    At(101.02);
+    EXPECT_EQ(livesLost, 1);
     At(101.04);
-    EXPECT_EQ(log.livesLost, 2);
+    EXPECT_EQ(livesLost, 2);
 }
 
 TEST_F(NoBall, NoLifeLostWhileTheLevelFlowIsBusy)
 {
-    bool* flags[] = {&log.intro, &log.countdown, &log.breakingApart, &log.gameOver};
-    for (bool* flag : flags)
+    auto intro = [](bool on) { g_game.introCamera = on ? INTRO_PATH_2 : INTRO_NONE; };
+    auto countdown = [](bool on) { g_game.levelCompleteCountdown = on ? 1.5f : 0; };
+    auto breakApart = [](bool on) { g_machine.breakApart = on; };
+    auto gameOver = [](bool on) { g_game.gameOver = on; };
+    void (*busy[])(bool) = {intro, countdown, breakApart, gameOver};
+    for (auto set : busy)
     {
-        *flag = true;
+        set(true);
         g_balls.noBallStart = 0;
-        for (double t = 200; t < 202; t += 0.1)
+        const double from = now;
+        for (double t = from; t < from + 2; t += 0.1)
             At(t);
-        EXPECT_EQ(log.livesLost, 0);
-        *flag = false;
+        EXPECT_EQ(livesLost, 0);
+        set(false);
     }
 }
 
 TEST_F(NoBall, DelayStartsAfreshInTheNextGame)
 {
     // The list empties during game over: the time is recorded but no life is lost.
-    log.gameOver = true;
-    At(50);
-    At(51);
-    EXPECT_EQ(log.livesLost, 0);
+    g_game.gameOver = true;
+    At(150);
+    At(151);
+    EXPECT_EQ(livesLost, 0);
     // Next game: a ball comes and goes; the full delay holds again.
-    log.gameOver = false;
+    g_game.gameOver = false;
     SBall* b = Ball(0, 0, 0, 1);
-    At(80);
+    At(180);
     g_balls.RemoveAll();
     (void)b;
-    At(80.1);
-    At(80.3);
-    EXPECT_EQ(log.livesLost, 0);
-    At(80.7);
-    EXPECT_EQ(log.livesLost, 1);
+    At(180.1);
+    At(180.3);
+    EXPECT_EQ(livesLost, 0);
+    At(180.7);
+    EXPECT_EQ(livesLost, 1);
 }
 
 TEST_F(NoBall, BallsPresentNeverLoseALife)
 {
     Ball(0, 0, 0, 1);
-    for (double t = 0; t < 3; t += 0.1)
+    for (double t = 100; t < 103; t += 0.1)
         At(t);
-    EXPECT_EQ(log.livesLost, 0);
+    EXPECT_EQ(livesLost, 0);
 }
 
 } // namespace
-
-#include "game/machine.h"
 
 namespace
 {
 
 TEST_F(Bat, TheMachineIsTheBat)
 {
-    ResetBallLinks();
-    g_ballLinks.absoluteTime = [] { return g_log->now; };
-    const SBox saved = g_machine;
-    const int dip = g_machine.dipDirection;
-    g_machine.x = 0;
-    g_machine.y = -40;
-    g_machine.halfWidth = 15;
-    g_machine.halfHeight = 1.4f;
-    g_machine.dipDirection = 0;
     g_machine.magnet = 1;
 
-    // Added as the level flow adds it, then falling onto the machine's middle.
+    // Served as the level flow serves, then falling onto the machine's middle.
     g_balls.AddBall(D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(0, -35.65f, 0), false);
     EXPECT_TRUE(g_balls.AnyInPlay());
     SBall* b = g_balls.FirstBall();
@@ -196,10 +205,6 @@ TEST_F(Bat, TheMachineIsTheBat)
     EXPECT_FALSE(b->held);
     b->inPlay = 0;
     EXPECT_FALSE(g_balls.AnyInPlay());
-
-    g_machine.magnet = 0;
-    g_machine.dipDirection = dip;
-    static_cast<SBox&>(g_machine) = saved;
 }
 
 } // namespace

@@ -68,12 +68,12 @@ TEST_F(Blocks, FaceEnteredOfOneAndTwoCellBlocks)
     for (const SFaceCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        log.sounds.clear();
+        sounds.Clear();
         CBlock* block = Block(0, 0, c.halfWidth, 3, 2);
         SBall* b = At(c.x, c.y, c.dx, c.dy);
         b->HitBlocks();
         EXPECT_EQ(block->hitPoints, c.hit ? 1 : 2);
-        EXPECT_EQ(log.Count(3), c.hit ? 1 : 0);
+        EXPECT_EQ(sounds.Count(3), c.hit ? 1 : 0);
         EXPECT_FLOAT_EQ(b->x, c.outX);
         EXPECT_FLOAT_EQ(b->y, c.outY);
         const float sx = c.signX ? (float)c.signX : c.dx, sy = c.signY ? (float)c.signY : c.dy;
@@ -129,24 +129,28 @@ TEST_F(Blocks, BounceInAPlayStep)
     EXPECT_LT(b->direction.y, 0);
     EXPECT_FLOAT_EQ(b->y, 17 - 1.05f * 2.8f);
     EXPECT_EQ(g_blockField.blockCount, 0); // one hit point: destroyed and removed
-    ASSERT_EQ(log.explosions.size(), 1u);
-    EXPECT_EQ(log.explosions[0].at, D3DXVECTOR3(0, 20, 0));
-    EXPECT_EQ(log.explosions[0].colour, 0xFF336699u);
-    ASSERT_EQ(log.drops.size(), 1u);
-    EXPECT_EQ(log.drops[0].kind, 5);
+    EXPECT_EQ(g_game.score, 100);
+    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(pending.Count(BONUS_DROP), 1); // its own bonus
 }
 
 TEST_F(Blocks, HitCellIsThatOfTheWinningFace)
 {
     // A ball entering the right end of a two-cell block at mid-height also meets the bottom and
-    // top faces; the explosion and the bonus belong to the last cell it entered.
-    CBlock* block = Block(0, 0, 12, 3, 1);
+    // top faces; the hit belongs to the last cell it entered, so a fire ball burns the
+    // neighbours of that cell and not those of the block's first cell.
+    g_balls.SetMode(BALL_FIRE_ON);
+    CBlock* block = Cell(5, 5, 0);
+    block->halfWidth = 12; // cells 5 and 6
     block->bonus = 2;
+    Cell(7, 5, 0);                       // right of the last cell
+    CBlock* beforeFirst = Cell(4, 5, 0); // left of the first cell
+    pending.Clear();
     At(20.25f, 0, -1, 0)->HitBlocks();
-    ASSERT_EQ(log.explosions.size(), 1u);
-    EXPECT_EQ(log.explosions[0].at, D3DXVECTOR3(12, 0, 0));
-    ASSERT_EQ(log.drops.size(), 1u);
-    EXPECT_EQ(log.drops[0].at, D3DXVECTOR3(12, 0, 0));
+    ASSERT_EQ(g_blockField.blockCount, 1);
+    EXPECT_EQ(g_blockField.blocks->head->item, beforeFirst);
+    EXPECT_EQ(pending.Count(EXPLOSION), 2);
+    EXPECT_EQ(pending.Count(BONUS_DROP), 1);
 }
 
 TEST_F(Blocks, WearsDownThenBreaks)
@@ -156,11 +160,11 @@ TEST_F(Blocks, WearsDownThenBreaks)
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(block->hitPoints, 1);
     EXPECT_EQ(block->subsetCount, 1);
-    EXPECT_EQ(log.sounds, std::vector<int>{3});
-    EXPECT_TRUE(log.explosions.empty());
+    EXPECT_EQ(sounds.Heard(), std::vector<int>{3});
+    EXPECT_EQ(pending.Count(EXPLOSION), 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(g_blockField.blockCount, 0);
-    EXPECT_EQ(log.explosions.size(), 1u);
+    EXPECT_EQ(pending.Count(EXPLOSION), 1);
 }
 
 TEST_F(Blocks, OneBlockPerBallAndStep)
@@ -201,12 +205,12 @@ TEST_F(Blocks, FireBallBurnsTheNeighboursOfTheHitCell)
                                   Cell(5, 5, 1)};
     const CBlock* survivors[] = {Cell(4, 4, 0), Cell(5, 7, 0), Cell(5, 5, 2), Cell(6, 6, 0)};
     (void)neighbours;
-    log.explosions.clear();
+    pending.Clear();
 
     SBall* b = At(0, -5.25f, 0, 1); // into the bottom face of (5, 5, 0)
     b->HitBlocks();
     EXPECT_LT(b->direction.y, 0); // fire balls still bounce
-    EXPECT_EQ(log.explosions.size(), 6u);
+    EXPECT_EQ(pending.Count(EXPLOSION), 6);
     EXPECT_EQ(g_blockField.blockCount, 4); // one removal per destroyed block
     int left = 0;
     for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
@@ -216,9 +220,7 @@ TEST_F(Blocks, FireBallBurnsTheNeighboursOfTheHitCell)
         left += std::find(std::begin(survivors), std::end(survivors), x) != std::end(survivors);
     }
     EXPECT_EQ(left, 4);
-    ASSERT_EQ(log.drops.size(), 1u);
-    EXPECT_EQ(log.drops[0].kind, 7);
-    EXPECT_EQ(log.drops[0].at, D3DXVECTOR3(0, 6, 0));
+    EXPECT_EQ(pending.Count(BONUS_DROP), 1); // only the block above had a bonus
     (void)hit;
 }
 
@@ -261,7 +263,7 @@ TEST_F(Blocks, BlastBlockGoesAtOnceAndTakesItsNeighbours)
     nextBlast->meshId = 21;
     Cell(4, 5, 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
-    EXPECT_EQ(log.explosions.size(), 2u); // the hit one and the plain neighbour
+    EXPECT_EQ(pending.Count(EXPLOSION), 2); // the hit one and the plain neighbour
     // The neighbouring blast block waits for its own timer.
     ASSERT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(static_cast<CBlock*>(g_blockField.blocks->head->item), nextBlast);
@@ -277,10 +279,10 @@ TEST_F(Blocks, HiddenLampBlockTurnsVisibleAndGainsAHitPoint)
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(lamp->hitPoints, 3);
     EXPECT_EQ(lamp->colour, 0x78FF0000u);
-    EXPECT_EQ(log.emitterUpdates, 0);
+    EXPECT_EQ(pending.Count(LAMP_EMITTER), 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(lamp->hitPoints, 2);
-    EXPECT_EQ(log.emitterUpdates, 1);
+    EXPECT_EQ(pending.Count(LAMP_EMITTER), 1);
 }
 
 TEST_F(Blocks, RamSwitchesOnAndStarts)
@@ -289,7 +291,7 @@ TEST_F(Blocks, RamSwitchesOnAndStarts)
     ram->meshId = 34;
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(ram->state, 1);
-    EXPECT_EQ(log.slides, std::vector<CBlock*>{ram});
+    EXPECT_EQ(pending.Count(RAM_START), 1);
 }
 
 TEST_F(Blocks, PusherMovesOneColumnAndStaysInTheGrid)

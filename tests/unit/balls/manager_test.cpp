@@ -29,9 +29,8 @@ TEST_F(Manager, DefaultsWithoutSettingsFile)
     EXPECT_TRUE(b->held && b->served && b->inPlay);
     EXPECT_FLOAT_EQ(b->speed, 10);
     EXPECT_FLOAT_EQ(b->direction.y, 1);
-    EXPECT_EQ(log.sounds, std::vector<int>{26});
-    ASSERT_EQ(log.explosions.size(), 1u);
-    EXPECT_EQ(log.explosions[0].colour, 0xFF0088FFu);
+    EXPECT_EQ(sounds.Heard(), std::vector<int>{26});
+    EXPECT_EQ(pending.Count(EXPLOSION), 1); // the serve flash
     g_balls.SetMode(0);
     EXPECT_FLOAT_EQ(b->radius, 2.8f);
 }
@@ -143,15 +142,15 @@ TEST_F(Manager, RemoveLostBallOnlyTakesBallsOutOfPlay)
     SBall* second = Ball(0, 0, 0, 1);
     g_balls.RemoveLostBall();
     EXPECT_EQ(g_balls.count, 2);
-    EXPECT_TRUE(log.sounds.empty());
-    EXPECT_EQ(log.splinters, 0);
+    EXPECT_TRUE(sounds.Heard().empty());
+    EXPECT_EQ(pending.Count(SPLINTERS), 0);
 
     second->inPlay = 0;
     g_balls.RemoveLostBall();
     EXPECT_EQ(g_balls.count, 1);
     EXPECT_EQ(ListLength(), 1);
-    EXPECT_EQ(log.sounds, std::vector<int>{0});
-    EXPECT_EQ(log.splinters, 1);
+    EXPECT_EQ(sounds.Heard(), std::vector<int>{0});
+    EXPECT_EQ(pending.Count(SPLINTERS), 1);
     EXPECT_TRUE(g_balls.FirstBall()->inPlay);
 
     g_balls.RemoveAll();
@@ -176,13 +175,13 @@ TEST_F(Manager, ModesAndTheirRadii)
     g_balls.SetMode(BALL_BIG_OFF);
     EXPECT_FLOAT_EQ(held->radius, 2.8f);
     EXPECT_FALSE(g_balls.HasMode(6));
+    pending.Clear();
     g_balls.SetMode(BALL_FIRE_ON);
     EXPECT_TRUE(g_balls.HasMode(6));
-    EXPECT_EQ(log.explosions.back().colour, 0xFFFF4400u);
-    EXPECT_EQ(log.explosions.back().type, 7);
+    EXPECT_EQ(pending.Count(EXPLOSION), 1); // a flash at the one ball
     g_balls.SetMode(BALL_FIRE_OFF);
     EXPECT_EQ(g_balls.modeFlags, 1);
-    EXPECT_EQ(log.explosions.back().colour, 0xFF0044FFu);
+    EXPECT_EQ(pending.Count(EXPLOSION), 2);
 
     g_balls.ApplyToAll(BALL_HOLD);
     EXPECT_TRUE(held->held);

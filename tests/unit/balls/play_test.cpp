@@ -1,12 +1,11 @@
 // Balls in the game as it is wired: the machine is the bat, blocks score through the current
 // game, and a lost ball costs a life.
-#include "game/balllinks.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "platform/win32/test_api.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +20,7 @@ class Play : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetBallLinks();
-        ResetBlockLinks();
-        g_blockLinks.playSound = [](int) {};
-        g_ballLinks.absoluteTime = [] { return s_now; };
+        qv::test::FreezeClock(true);
         std::memset(&g_game, 0, sizeof(g_game));
         g_game.lives = 3;
         g_field.SetLevelSize(10, 10);
@@ -57,20 +53,19 @@ protected:
         g_blockField.Clear();
         static_cast<SBox&>(g_machine) = saved;
         g_machine.shieldTime = 0;
-        ResetBallLinks();
-        ResetBlockLinks();
+        g_field = CField();
+        qv::test::FreezeClock(false);
     }
 
     static void Run(float seconds)
     {
         for (float t = 0; t < seconds; t += 0.02f)
         {
-            s_now += 0.02;
+            qv::test::AdvanceClock(0.02);
             g_balls.Update(0.02f);
         }
     }
 
-    static inline double s_now = 10;
     SBox saved{};
 };
 

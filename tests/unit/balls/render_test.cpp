@@ -1,59 +1,54 @@
 #include "unit/balls/balls_fixture.h"
 
+#include "engine/appstate.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/test_api.h"
+#include "support/device.h"
 
+#include <unistd.h>
 #include <utility>
 
 namespace
 {
 
-struct SDraw
-{
-    int model, subset;
-    D3DMATRIX world;
-    D3DMATERIAL9 material;
-};
-
-std::vector<SDraw>* g_draws = nullptr;
-IDirect3DDevice9* g_device = nullptr;
-
+// The balls drawn with the machine's model set from the game folder on a null device; the
+// subset draws are recorded with their world transform and material.
 class Render : public BallsTest
 {
 protected:
     void SetUp() override
     {
         BallsTest::SetUp();
-        qv::test::UseNullDevice(true);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.BackBufferWidth = 320;
-        pp.BackBufferHeight = 240;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
-        g_device = dev;
-        g_draws = &draws;
-        g_ballLinks.device = [] { return g_device; };
-        g_ballLinks.drawModelSubset = [](int model, int subset)
-        {
-            SDraw d{model, subset, {}, {}};
-            g_device->GetTransform(D3DTS_WORLD, &d.world);
-            g_device->GetMaterial(&d.material);
-            g_draws->push_back(d);
-        };
+        ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK);
+        savedDevice = g_app.device;
+        g_app.device = dev;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        startDir = cwd;
+        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
+        ASSERT_TRUE(g_machine.LoadModels());
+        qv::test::RecordMeshDraws(true);
     }
     void TearDown() override
     {
+        qv::test::RecordMeshDraws(false);
         BallsTest::TearDown();
+        g_machine.Release();
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
+        g_app.device = savedDevice;
         SAFE_RELEASE(dev);
         SAFE_RELEASE(d3d);
-        g_draws = nullptr;
-        g_device = nullptr;
+    }
+
+    // The draws since the last call, each as (model, subset).
+    void TakeDraws()
+    {
+        draws.clear();
+        for (const auto& d : qv::test::TakeMeshDraws())
+            for (int model : {BALL_MODEL_PLAIN, BALL_MODEL_CRAZY, BALL_MODEL_HEXAGON})
+                if (CMeshObject* m = g_machine.models.Find(model); m && m->deviceMesh == d.mesh)
+                    draws.push_back({model, int(d.subset), d.world, d.material});
     }
 
     std::vector<std::pair<int, int>> Subsets() const
@@ -64,8 +59,16 @@ protected:
         return s;
     }
 
+    struct SDraw
+    {
+        int model, subset;
+        D3DMATRIX world;
+        D3DMATERIAL9 material;
+    };
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
+    IDirect3DDevice9* savedDevice = nullptr;
+    std::string startDir;
     std::vector<SDraw> draws;
 };
 
@@ -75,6 +78,7 @@ TEST_F(Render, PlainBallRollsAcrossItsPath)
     SBall* b = Ball(1, 2, 1, 0);
     b->z = 3;
     g_balls.Render(0.1f);
+    TakeDraws();
     ASSERT_EQ(Subsets(), (std::vector<std::pair<int, int>>{{BALL_MODEL_PLAIN, 0}}));
     EXPECT_FLOAT_EQ(b->roll, -0.1f * 10 / 2.8f * 0.5f);
     const D3DMATRIX& w = draws[0].world;
@@ -87,11 +91,11 @@ TEST_F(Render, PlainBallRollsAcrossItsPath)
     EXPECT_FLOAT_EQ(draws[0].material.Diffuse.r, 1);
 
     // Big mode: scale 1.44, 0.9 toward the viewer; a held ball sits on the bat's dip.
-    draws.clear();
     g_balls.SetMode(BALL_BIG_ON);
     b->held = 1;
-    log.dip = -0.5f;
+    g_machine.dipValue = -0.5f;
     g_balls.Render(0);
+    TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_FLOAT_EQ(draws[0].world._42, 1.5f);
     EXPECT_FLOAT_EQ(draws[0].world._43, 2.1f);
@@ -103,16 +107,17 @@ TEST_F(Render, CrazyAndHexagonLooks)
     Ball(0, 0, 0, 1);
     g_balls.crBallTime = 1;
     g_balls.Render(0.02f);
+    TakeDraws();
     EXPECT_EQ(Subsets(), (std::vector<std::pair<int, int>>{
                              {BALL_MODEL_CRAZY, 0}, {BALL_MODEL_CRAZY, 1}, {BALL_MODEL_CRAZY, 2}}));
     EXPECT_FLOAT_EQ(draws[0].material.Diffuse.b, 1); // blue
     EXPECT_FLOAT_EQ(draws[2].material.Diffuse.g, 1); // green without fire
 
-    draws.clear();
     g_balls.crBallTime = 0;
     g_balls.hexagonTime = 1;
     g_balls.SetMode(BALL_FIRE_ON);
     g_balls.Render(0.02f);
+    TakeDraws();
     EXPECT_EQ(Subsets(),
               (std::vector<std::pair<int, int>>{{BALL_MODEL_HEXAGON, 1}, {BALL_MODEL_HEXAGON, 0}}));
     EXPECT_FLOAT_EQ(draws[1].material.Diffuse.r, 1); // red

@@ -35,13 +35,13 @@ TEST_F(Walls, BounceOffEachWall)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        log.sounds.clear();
+        sounds.Clear();
         SBall* b = Ball(c.x, c.y, c.dx, c.dy);
         Step();
         EXPECT_NEAR(b->direction.x, c.outX, 1e-5);
         EXPECT_NEAR(b->direction.y, c.outY, 1e-5);
         EXPECT_NEAR(Length(b->direction), 1, 1e-6);
-        EXPECT_EQ(log.Count(2), c.bounces ? 1 : 0);
+        EXPECT_EQ(sounds.Count(2), c.bounces ? 1 : 0);
         if (c.bounces)
         {
             // Where it was backed out to, it touches no wall.
@@ -81,8 +81,8 @@ TEST_F(Walls, BottomLineTakesTheBallOutOfPlay)
     Step();
     EXPECT_FALSE(b->inPlay);
     EXPECT_FLOAT_EQ(b->speed, 50);
-    EXPECT_EQ(log.lostBallFlags, 1);
-    EXPECT_EQ(log.Count(2), 1);
+    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 1);
+    EXPECT_EQ(sounds.Count(2), 1);
     EXPECT_LT(b->direction.z, 0); // sent toward the viewer
     EXPECT_NEAR(Length(b->direction), 1, 1e-6);
 
@@ -96,7 +96,7 @@ TEST_F(Walls, BottomLineTakesTheBallOutOfPlay)
 
 TEST_F(Walls, ShieldKeepsTheBallInPlay)
 {
-    log.shieldTime = 5;
+    g_machine.shieldTime = 5;
     SBall* b = Ball(0, -50, 0.6f, -0.8f);
     b->speed = 100;
     const float lowest = 6 - 63 + 1.03f * 2.8f;
@@ -106,7 +106,7 @@ TEST_F(Walls, ShieldKeepsTheBallInPlay)
         EXPECT_GE(b->y, lowest - 2.0f); // one step of 2 at most below the line, then pushed back
     }
     EXPECT_TRUE(b->inPlay);
-    EXPECT_EQ(log.lostBallFlags, 0);
+    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 0);
     EXPECT_GT(b->direction.y, 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Walls, PushOutClampBelowTheBottomLineLosesTheBall)
     const SBox box{0, -58, 0, 15, 1.4f};
     b->PushOut(PUSH_OUT_BOX, &box);
     EXPECT_FALSE(b->inPlay);
-    EXPECT_EQ(log.lostBallFlags, 1);
+    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 1);
     EXPECT_FLOAT_EQ(b->speed, 50);
 }
 

@@ -1,5 +1,5 @@
 #include "game/blocktypes.h"
-#include "unit/blocks/linklog.h"
+#include "unit/blocks/world.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,14 @@ namespace
 class BlockField : public ::testing::Test
 {
 protected:
-    void SetUp() override { RecordLinks(); }
+    void SetUp() override { ResetWorld(); }
     void TearDown() override
     {
         g_blockField.Clear();
-        ResetBlockLinks();
+        g_field = CField();
     }
+    static qvtest::CSoundLog& Sounds() { return World().sounds; }
+    static int Reached(const char* name) { return World().pending.Count(name); }
 
     // A block of the type at a cell, with its size, marked in the grid.
     static CBlock* Place(int column, int row, int layer, int type = 0)
@@ -159,7 +161,7 @@ TEST_F(BlockField, AStackDropsWhenItsMiddleGoes)
 
     middle->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    Links().sounds.clear();
+    Sounds().Clear();
     g_blockField.UpdateFalling(0);
     EXPECT_EQ(top->layer, 1);
     EXPECT_FLOAT_EQ(top->fallDistance, 6);
@@ -168,13 +170,13 @@ TEST_F(BlockField, AStackDropsWhenItsMiddleGoes)
 
     Fall(0.4f);
     EXPECT_GT(top->fallDistance, 0);
-    EXPECT_TRUE(Links().sounds.empty());
+    EXPECT_TRUE(Sounds().Heard().empty());
     Fall(0.1f);
     EXPECT_EQ(top->fallDistance, 0);
     EXPECT_EQ(top->position.z, -6);
-    EXPECT_EQ(Links().sounds, std::vector<int>{23});
+    EXPECT_EQ(Sounds().Heard(), std::vector<int>{23});
     Fall(1);
-    EXPECT_EQ(Links().sounds.size(), 1u);
+    EXPECT_EQ(Sounds().Heard().size(), 1u);
 }
 
 TEST_F(BlockField, ALargeBlockDropsToItsHighestSupport)
@@ -213,7 +215,7 @@ TEST_F(BlockField, OneLandingSoundPerCall)
     g_blockField.UpdateFalling(1);
     EXPECT_EQ(a->layer, 0);
     EXPECT_EQ(b->layer, 0);
-    EXPECT_EQ(Links().sounds, std::vector<int>{23});
+    EXPECT_EQ(Sounds().Heard(), std::vector<int>{23});
 }
 
 TEST_F(BlockField, CountsRequiredBlocksAndTracksLamps)
@@ -222,13 +224,10 @@ TEST_F(BlockField, CountsRequiredBlocksAndTracksLamps)
     Place(1, 0, 0, 164);
     Place(2, 0, 0, 58);
     Place(3, 0, 0, 1);
-    CBlock* lamp = Place(4, 0, 0, 66);
+    Place(4, 0, 0, 66);
     g_blockField.UpdateFalling(0);
     EXPECT_EQ(g_blockField.requiredCount, 3);
-    ASSERT_EQ(Links().glowsMoved.size(), 2u);
-    EXPECT_EQ(Links().glowsMoved[1].n, 1);
-    EXPECT_EQ(Links().glowsMoved[1].at,
-              D3DXVECTOR3(lamp->position.x / 2, lamp->position.y / 2, lamp->position.z / 2 - 2.5f));
+    EXPECT_EQ(Reached(LAMP_GLOW_MOVES), 2); // one glow for each lamp
 }
 
 TEST_F(BlockField, RemovalScores)
@@ -241,12 +240,12 @@ TEST_F(BlockField, RemovalScores)
                            {60, 300}, {63, 500}, {164, 500}, {311, 100}};
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         CBlock* b = Place(0, 0, 0, c.type);
         b->hitPoints = 0;
         b->removalTimer = 0;
         g_blockField.RemoveDestroyedBlock();
-        EXPECT_EQ(Links().score, c.points) << c.type;
+        EXPECT_EQ(g_game.score, c.points) << c.type;
         EXPECT_EQ(g_blockField.blockCount, 0) << c.type;
         EXPECT_EQ(g_blockField.destroyedCount, 1) << c.type;
         EXPECT_EQ(MarkedCells(), 0) << c.type;
@@ -255,35 +254,33 @@ TEST_F(BlockField, RemovalScores)
 
 TEST_F(BlockField, RemovalDuringGameOverScoresNothing)
 {
-    Links().gameOver = true;
+    g_game.gameOver = true;
     Place(0, 0, 0)->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(Links().score, 0);
-    EXPECT_EQ(Links().blocksBeforeRandomBonus, 5);
+    EXPECT_EQ(g_game.score, 0);
+    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 5);
     EXPECT_EQ(g_blockField.blockCount, 0);
 }
 
 TEST_F(BlockField, RandomBonusCountdown)
 {
-    Links().blocksBeforeRandomBonus = 2;
+    g_game.blocksBeforeRandomBonus = 2;
     CBlock* own = Place(0, 0, 0);
     own->bonus = 7; // its own bonus does not count
     own->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(Links().blocksBeforeRandomBonus, 2);
+    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 2);
 
     Place(1, 0, 0)->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_TRUE(Links().drops.empty());
+    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 1);
+    EXPECT_EQ(Reached(BONUS_CHOICE), 0);
 
     CBlock* last = Place(2, 3, 0);
-    const D3DXVECTOR3 at = last->position;
     last->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(Links().bonusChoices, 1);
-    ASSERT_EQ(Links().drops.size(), 1u);
-    EXPECT_EQ(Links().drops[0].kind, 3);
-    EXPECT_EQ(Links().drops[0].at, at);
+    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 0);
+    EXPECT_EQ(Reached(BONUS_CHOICE), 1);
 }
 
 TEST_F(BlockField, RandomBonusWithTheSuperWeaponCharged)
@@ -291,15 +288,10 @@ TEST_F(BlockField, RandomBonusWithTheSuperWeaponCharged)
     const std::pair<int, int> kinds[] = {{0, 24}, {4, 24}, {5, 23}, {27, 23}, {1, 1}, {28, 28}};
     for (auto [chosen, dropped] : kinds)
     {
-        RecordLinks();
-        Links().superWeaponCharged = true;
-        Links().blocksBeforeRandomBonus = 1;
-        Links().nextKind = chosen;
-        Place(0, 0, 0)->hitPoints = 0;
-        g_blockField.RemoveDestroyedBlock();
-        ASSERT_EQ(Links().drops.size(), 1u);
-        EXPECT_EQ(Links().drops[0].kind, dropped) << chosen;
+        EXPECT_EQ(RandomBonusKind(chosen, true), dropped) << chosen;
+        EXPECT_EQ(RandomBonusKind(chosen, false), chosen) << chosen;
     }
+    EXPECT_EQ(RandomBonusKind(-1, true), -1); // nothing chosen, nothing falls
 }
 
 TEST_F(BlockField, BreakSoundCooldown)
@@ -308,15 +300,15 @@ TEST_F(BlockField, BreakSoundCooldown)
         Place(i, 0, 0)->hitPoints = 0;
     for (int i = 0; i < 3; i++)
         g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(Links().sounds, std::vector<int>{0});
+    EXPECT_EQ(Sounds().Heard(), std::vector<int>{0});
     EXPECT_FLOAT_EQ(g_blockField.breakSoundCooldown, 0.12f);
 
-    RecordLinks();
+    ResetWorld();
     CBlock* glass = Place(0, 0, 0);
     glass->SetColor(0x88FFFFFF);
     glass->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(Links().sounds, std::vector<int>{27});
+    EXPECT_EQ(Sounds().Heard(), std::vector<int>{27});
 }
 
 TEST_F(BlockField, BlastAndLargeBlocksWaitForTheirTimer)
@@ -331,7 +323,7 @@ TEST_F(BlockField, BlastAndLargeBlocksWaitForTheirTimer)
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.blockCount, 2);
     EXPECT_EQ(g_blockField.FindBlockAt(plain), nullptr);
-    EXPECT_EQ(Links().towerTargetsForgotten.size(), 3u);
+    EXPECT_EQ(Reached(TOWER_TARGET), 1); // the towers hear of the walk once
 
     blast->removalTimer = 0;
     g_blockField.RemoveDestroyedBlock();
@@ -346,10 +338,10 @@ TEST_F(BlockField, NothingToRemove)
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(g_blockField.destroyedCount, 0);
-    EXPECT_EQ(Links().score, 0);
-    EXPECT_TRUE(Links().sounds.empty());
-    EXPECT_EQ(Links().blocksBeforeRandomBonus, 5);
-    EXPECT_EQ(Links().towerTargetsForgotten.size(), 1u);
+    EXPECT_EQ(g_game.score, 0);
+    EXPECT_TRUE(Sounds().Heard().empty());
+    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 5);
+    EXPECT_EQ(Reached(TOWER_TARGET), 1);
 }
 
 TEST_F(BlockField, SplintersOfLargeBlocks)
@@ -368,23 +360,22 @@ TEST_F(BlockField, SplintersOfLargeBlocks)
     };
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         CBlock* b = Place(0, 0, 0, c.type);
+        const D3DXVECTOR3 p = b->position;
+        SSplinterPlace places[SPLINTER_PLACES_MAX];
+        const int n = SplinterPlaces(*b, places);
+        ASSERT_EQ(size_t(n), c.bursts.size()) << c.type;
+        for (int i = 0; i < n; i++)
+        {
+            EXPECT_EQ(places[i].at, p + c.bursts[i].first) << c.type;
+            EXPECT_EQ(places[i].kind, c.bursts[i].second) << c.type;
+        }
+        // The removal bursts at each place.
         b->hitPoints = 0;
         b->removalTimer = 0;
-        b->textureColumn = 3;
-        b->textureRow = 4;
-        b->secondAtlas = 1;
-        const D3DXVECTOR3 p = b->position;
         g_blockField.RemoveDestroyedBlock();
-        ASSERT_EQ(Links().splinters.size(), c.bursts.size()) << c.type;
-        for (size_t i = 0; i < c.bursts.size(); i++)
-        {
-            const SLinkLog::SSplinters& s = Links().splinters[i];
-            EXPECT_EQ(s.at, p + c.bursts[i].first) << c.type;
-            EXPECT_EQ(s.kind, c.bursts[i].second) << c.type;
-            EXPECT_EQ(s.column * 10 + s.row + s.secondAtlas * 100, 134);
-        }
+        EXPECT_EQ(Reached(SPLINTERS), n) << c.type;
     }
 }
 
@@ -393,14 +384,12 @@ TEST_F(BlockField, LampsGeneratorsAndTheirEffects)
     g_blockField.generatorsLeft = 1;
     CBlock* generator = Place(0, 0, 0, 164);
     CBlock* lamp = Place(1, 0, 0, 66);
-    const D3DXVECTOR3 at = lamp->position;
     generator->hitPoints = lamp->hitPoints = 0;
     generator->removalTimer = 0; // two rows high: a large block
     g_blockField.RemoveDestroyedBlock();
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.generatorsLeft, 0);
-    ASSERT_EQ(Links().glowsEnded.size(), 1u);
-    EXPECT_EQ(Links().glowsEnded[0], at);
+    EXPECT_EQ(Reached(LAMP_GLOW_ENDS), 1); // the lamp's, not the generator's
 }
 
 TEST_F(BlockField, HiddenBlocksShowOnceNothingIsInFront)

@@ -1,4 +1,3 @@
-#include "game/blocklinks.h"
 #include "game/field.h"
 
 #include <gtest/gtest.h>
@@ -73,31 +72,6 @@ TEST(Field, UpdateWallsFollowsBoundsSetByHand)
     // A ball resting on the new bottom line touches it, one on the old one does not.
     EXPECT_TRUE(SphereTouchesWall({0, -32, 0, 2.5f}, f.walls[FIELD_WALL_BOTTOM]));
     EXPECT_FALSE(SphereTouchesWall({0, -57.5f, 0, 2.5f}, f.walls[FIELD_WALL_BOTTOM]));
-}
-
-} // namespace
-
-namespace
-{
-
-TEST(Field, LevelReaderLinksSetAndReadTheArena)
-{
-    const CField saved = g_field;
-    ResetBlockLinks();
-    g_blockLinks.setArena(74, 71, 5, 9);
-    EXPECT_FLOAT_EQ(g_field.halfWidth, 74);
-    EXPECT_FLOAT_EQ(g_field.top, 71);
-    EXPECT_NEAR(g_field.basePlaneScaleX, 74.0f / 63, 1e-6);
-    EXPECT_FLOAT_EQ(g_field.walls[FIELD_WALL_BOTTOM].y, 5.5f - 71);
-    EXPECT_EQ(g_field.basePlaneIndex, 5);
-    EXPECT_EQ(g_field.backgroundIndex, 9);
-    float halfWidth = 0, top = 0, margin = 0, cellOffset = 0;
-    g_blockLinks.getArena(halfWidth, top, margin, cellOffset);
-    EXPECT_FLOAT_EQ(halfWidth, 74);
-    EXPECT_FLOAT_EQ(top, 71);
-    EXPECT_FLOAT_EQ(margin, 2);
-    EXPECT_FLOAT_EQ(cellOffset, 8);
-    g_field = saved;
 }
 
 } // namespace

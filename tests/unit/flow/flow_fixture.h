@@ -8,8 +8,8 @@
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/camera.h"
+#include "game/field.h"
 #include "game/game.h"
 #include "game/gamemenus.h"
 #include "game/machine.h"
@@ -40,7 +40,7 @@ class FlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetBlockLinks();
+        g_field = CField();
         g_gameMenus = &menus;
         g_balls.RemoveAll();
 
@@ -69,7 +69,7 @@ protected:
         g_balls.RemoveAll();
         g_blockField.Clear();
         g_gameMenus = nullptr;
-        ResetBlockLinks();
+        g_field = CField();
         std::filesystem::remove_all(root);
     }
 

@@ -127,7 +127,9 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     EXPECT_EQ(g_app.players[0].savedLevel, 0);
     EXPECT_EQ(Messages(), 3); // the game-over texts
 
-    // The blocks crumble one after every 0.1 s wait and score nothing.
+    // The blocks crumble one after every 0.1 s wait and score nothing (the serve flashes of the
+    // balls before are not counted).
+    Forget();
     const int score = g_game.score;
     ASSERT_EQ(g_blockField.blockCount, 3);
     Steps(0.1f);

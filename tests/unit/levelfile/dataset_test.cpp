@@ -2,7 +2,7 @@
 #include "game/blocktypes.h"
 #include "game/levelfile.h"
 #include "platform/win32/files.h"
-#include "unit/blocks/linklog.h"
+#include "unit/blocks/world.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ int LoadEveryLevel(std::set<int>& meshes)
         int levels = 0;
         for (int index = 0; !IsLastLevel(folder.c_str(), index); index++, levels++)
         {
-            RecordLinks();
+            ResetWorld();
             EXPECT_TRUE(LoadLevelFile(folder.c_str(), index)) << folder << " level " << index + 1;
             EXPECT_GT(g_blockField.blockCount, 0) << folder << " level " << index + 1;
             for (bool ok = g_blockField.blocks->First(); ok; ok = g_blockField.blocks->Next())
@@ -39,7 +39,7 @@ int LoadEveryLevel(std::set<int>& meshes)
         EXPECT_GT(levels, 0) << folder;
     }
     g_blockField.Clear();
-    ResetBlockLinks();
+    g_field = CField();
     return sets;
 }
 

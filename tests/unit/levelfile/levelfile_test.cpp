@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 #include "game/levelfile.h"
-#include "unit/blocks/linklog.h"
+#include "unit/blocks/world.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ class LevelFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RecordLinks();
+        ResetWorld();
         g_editor.fieldWidth = g_editor.fieldHeight = g_editor.fieldDepth = 0;
         char name[] = "/tmp/qv-levels-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         g_blockField.Clear();
-        ResetBlockLinks();
+        g_field = CField();
         fs::remove_all(dir);
     }
 
@@ -165,21 +165,26 @@ TEST_F(LevelFile, FieldSizeArenaBatAndCamera)
     EXPECT_EQ(g_editor.fieldWidth, 12);
     EXPECT_EQ(g_editor.fieldHeight, 15);
     EXPECT_EQ(g_editor.fieldDepth, 4);
-    EXPECT_EQ(Links().arenaHalfWidth, 74);
-    EXPECT_EQ(Links().arenaTop, 71);
-    EXPECT_EQ(Links().basePlane, 13);
-    EXPECT_EQ(Links().background, 7);
-    EXPECT_EQ(Links().batFieldTop, 71);
-    EXPECT_EQ(Links().musicToggles, 1);
-    EXPECT_EQ(Links().cameraDistance, 8 + 8 * 15 + 91);
+    EXPECT_EQ(g_field.halfWidth, 74);
+    EXPECT_EQ(g_field.top, 71);
+    EXPECT_NEAR(g_field.basePlaneScaleX, 74.0f / 63, 1e-6);
+    EXPECT_FLOAT_EQ(g_field.walls[FIELD_WALL_BOTTOM].y, 5.5f - 71);
+    EXPECT_EQ(g_field.basePlaneIndex, 13);
+    EXPECT_EQ(g_field.backgroundIndex, 7);
+    // The bat stands 12.5 above its height over the bottom of the field.
+    EXPECT_EQ(g_machine.x, 0);
+    EXPECT_FLOAT_EQ(g_machine.y, g_machine.halfHeight - 71 + 12.5f);
+    EXPECT_EQ(g_machine.z, 0);
+    EXPECT_EQ(g_sound.musicOrder, 20); // the music's order toggled once
+    EXPECT_EQ(g_game.levelCameraDistance, 8 + 8 * 15 + 91);
 
     level.height = 10;
-    Links().screenWidth = 1024;
     ASSERT_TRUE(Load(level));
-    EXPECT_EQ(Links().cameraDistance, 195);
-    Links().screenWidth = 800;
+    EXPECT_EQ(g_game.levelCameraDistance, 195);
+    EXPECT_EQ(g_sound.musicOrder, 0);
+    g_app.displayMode.Width = 800;
     ASSERT_TRUE(Load(level));
-    EXPECT_FLOAT_EQ(Links().cameraDistance, 6.25f + 96 + 91);
+    EXPECT_FLOAT_EQ(g_game.levelCameraDistance, 6.25f + 96 + 91);
 }
 
 TEST_F(LevelFile, BlockPositions)
@@ -210,7 +215,7 @@ TEST_F(LevelFile, TypeWords)
     };
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         CBlock* b = Only({0, 0, 0, Halves(c.high, c.low)});
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->type, c.code);
@@ -227,7 +232,7 @@ TEST_F(LevelFile, TextureWords)
     EXPECT_EQ(b->water, 0);
     EXPECT_EQ(b->textureWord, INT(Halves(3, 101)));
 
-    RecordLinks();
+    ResetWorld();
     b = Only({0, 0, 0, 0, 0xFFFFFFFF, Halves(87, 99)});
     EXPECT_EQ(b->textureColumn, 87);
     EXPECT_EQ(b->textureRow, 99);
@@ -235,7 +240,7 @@ TEST_F(LevelFile, TextureWords)
     EXPECT_EQ(b->water, 1);
 
     // Type 63 is white with column 86 whatever the file says.
-    RecordLinks();
+    ResetWorld();
     b = Only({0, 0, 0, 63, 0x00112233, Halves(87, 2)});
     EXPECT_EQ(b->colour, 0xFFFFFFFFu);
     EXPECT_EQ(b->textureColumn, 86);
@@ -269,7 +274,7 @@ TEST_F(LevelFile, Directions)
     };
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         CBlock* b = Only({0, 0, 0, 0, 0xFFFFFFFF, 0, c.value});
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->direction.x, c.x) << c.value;
@@ -277,9 +282,9 @@ TEST_F(LevelFile, Directions)
     }
 
     // Pushers get their own direction.
-    RecordLinks();
+    ResetWorld();
     EXPECT_EQ(Only({0, 0, 0, 80, 0xFFFFFFFF, 0, 11})->direction, D3DXVECTOR3(-1, 0, 0));
-    RecordLinks();
+    ResetWorld();
     EXPECT_EQ(Only({0, 0, 0, 81})->direction, D3DXVECTOR3(1, 0, 0));
 }
 
@@ -301,7 +306,7 @@ TEST_F(LevelFile, HitPointsAndSubsets)
     };
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         CBlock* b = Only({0, 0, 0, c.code, c.colour});
         ASSERT_NE(b, nullptr) << c.code;
         EXPECT_EQ(b->hitPoints, c.hitPoints) << c.code << " " << std::hex << c.colour;
@@ -328,13 +333,8 @@ TEST_F(LevelFile, SpecialTypes)
     std::vector<CBlock*> b = Blocks();
     EXPECT_FLOAT_EQ(b[0]->generatorTimer, 3.5f);
     EXPECT_EQ(b[0]->generatorClear, 1);
-    ASSERT_EQ(Links().glowsAdded.size(), 2u);
-    EXPECT_EQ(Links().glowsAdded[0].n, 1);
-    EXPECT_EQ(Links().glowsAdded[0].colour, 0xFF336699u);
-    EXPECT_EQ(Links().glowsAdded[0].at,
-              D3DXVECTOR3(b[2]->position.x / 2, b[2]->position.y / 2, b[2]->position.z / 2 - 2.5f));
-    EXPECT_EQ(Links().glowsAdded[1].n, 2);
-    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1); // ram switched off: red
+    EXPECT_EQ(World().pending.Count(EXPLOSION), 2); // a glow for each lamp
+    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1);    // ram switched off: red
     EXPECT_EQ(b[5]->colorMaterial.Specular.r, 1);
     EXPECT_FLOAT_EQ(b[4]->colorMaterial.Specular.r, 0.15f);
 }
@@ -359,12 +359,12 @@ TEST_F(LevelFile, LargeBlocksCoverTheirCells)
     EXPECT_EQ(marked, 4);
 
     // A deep block at the last layers it fits, and two blocks sharing a cell.
-    RecordLinks();
+    ResetWorld();
     ASSERT_NE(Only({19, 19, 16, 73}), nullptr);
     EXPECT_EQ(g_blockField.grid[CBlockField::CellIndex(19, 19, 19)], 10);
     SLevel twice;
     twice.blocks = {{1, 1, 1}, {1, 1, 1}};
-    RecordLinks();
+    ResetWorld();
     ASSERT_TRUE(Load(twice));
     EXPECT_EQ(g_blockField.grid[CBlockField::CellIndex(1, 1, 1)], 20);
 }
@@ -432,7 +432,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
     g_editor.fieldDepth = 13;
     for (const SCase& c : cases)
     {
-        RecordLinks();
+        ResetWorld();
         EXPECT_FALSE(CheckLevelWords(c.words.data(), c.words.size())) << c.what;
         EXPECT_FALSE(LoadLevelWords(c.words.data(), c.words.size())) << c.what;
         Write("level_1.bbl", c.words);
@@ -443,7 +443,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
         for (BYTE v : g_blockField.grid)
             gridEmpty = gridEmpty && v == 0;
         EXPECT_TRUE(gridEmpty) << c.what;
-        EXPECT_TRUE(Links().Untouched()) << c.what;
+        EXPECT_TRUE(World().Untouched()) << c.what;
         EXPECT_EQ(g_editor.fieldWidth, 11) << c.what;
         EXPECT_EQ(g_editor.fieldHeight, 12) << c.what;
         EXPECT_EQ(g_editor.fieldDepth, 13) << c.what;
@@ -464,7 +464,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
             bytes.push_back((v >> (8 * i)) & 0xFF);
     bytes.push_back(0xAB);
     WriteBytes("level_1.bbl", bytes);
-    RecordLinks();
+    ResetWorld();
     EXPECT_TRUE(LoadLevelFile(Folder().c_str(), 0));
     EXPECT_EQ(g_blockField.blockCount, 2);
 }

@@ -2,7 +2,6 @@
 #include "engine/pending.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
-#include "game/blocklinks.h"
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -42,7 +41,7 @@ class MachineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetBlockLinks();
+        g_field = CField();
         ForgetReached();
         g_field.halfWidth = 62.0f;
         g_game.introCamera = INTRO_NONE;
@@ -64,7 +63,7 @@ protected:
         g_bonuses.list->DeleteAll();
         g_blockField.Clear();
         g_balls.RemoveAll();
-        ResetBlockLinks();
+        g_field = CField();
     }
     static bool BallHeld() { return g_balls.FirstBall() && g_balls.FirstBall()->held; }
     static void HoldBall() { g_balls.ApplyToAll(BALL_HOLD); }

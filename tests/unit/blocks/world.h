@@ -1,0 +1,72 @@
+// The owners the block field and the level reader work on, set to a known state: the arena, the
+// current game, the bat, the display width and the music; the sounds heard and the calls into
+// parts not built yet are logged.
+#pragma once
+
+#include "engine/appstate.h"
+#include "engine/sound.h"
+#include "game/blockfield.h"
+#include "game/field.h"
+#include "game/game.h"
+#include "game/machine.h"
+#include "support/pending.h"
+#include "support/sounds.h"
+
+#include <cstring>
+
+// Names the blocks and the level reader reach that are not built yet.
+inline constexpr const char* EXPLOSION = "CExplosions::Add";
+inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
+inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
+inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
+inline constexpr const char* LAMP_GLOW_MOVES = "CExplosions: lamp glows follow their blocks";
+inline constexpr const char* LAMP_GLOW_ENDS = "CExplosions: a lamp block's glow ends";
+inline constexpr const char* TOWER_TARGET =
+    "CLaserTowers: the blocks a removal passes over are no targets";
+
+struct SBlockWorld
+{
+    qvtest::CSoundLog sounds;
+    qvtest::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
+                                LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, TOWER_TARGET};
+
+    // Nothing of the game outside the block field was changed or asked for.
+    bool Untouched()
+    {
+        const CField fresh;
+        return g_game.score == 0 && g_game.levelCameraDistance == 0 &&
+               g_game.blocksBeforeRandomBonus == 5 && g_machine.y == -1000 &&
+               g_sound.musicOrder == 0 && g_field.halfWidth == fresh.halfWidth &&
+               g_field.top == fresh.top && g_field.basePlaneIndex == -1 &&
+               g_field.backgroundIndex == -1 && sounds.Heard().empty() &&
+               pending.Count(EXPLOSION) == 0 && pending.Count(BONUS_DROP) == 0 &&
+               pending.Count(BONUS_CHOICE) == 0 && pending.Count(SPLINTERS) == 0 &&
+               pending.Count(LAMP_GLOW_MOVES) == 0 && pending.Count(LAMP_GLOW_ENDS) == 0;
+    }
+};
+
+inline SBlockWorld& World()
+{
+    static SBlockWorld world;
+    return world;
+}
+
+// A fresh arena, game and bat (standing at y = -1000 until a level places it), a display 1024
+// wide, the music at order 0, the logs cleared and an empty level in play.
+inline void ResetWorld()
+{
+    g_field = CField();
+    g_field.basePlaneIndex = g_field.backgroundIndex = -1;
+    std::memset(&g_game, 0, sizeof(g_game));
+    g_game.blocksBeforeRandomBonus = 5;
+    g_machine.x = g_machine.z = 0;
+    g_machine.y = -1000;
+    g_machine.superParts = 0;
+    g_app.displayMode.Width = 1024;
+    g_sound.musicOrder = 0;
+    World().sounds.Clear();
+    World().pending.Clear();
+    g_blockField.Clear();
+    g_blockField.mixersOut = g_blockField.generatorsLeft = 0;
+    g_blockField.breakSoundCooldown = 0;
+}
