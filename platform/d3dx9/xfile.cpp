@@ -1,10 +1,9 @@
 #include "platform/d3dx9/xfile.h"
+#include "platform/d3dx9/xfile_lexer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -15,371 +14,9 @@ namespace qv
 
 namespace
 {
-
-// ---- tokens, common to the text and binary encodings ----
-
-enum class Tok
-{
-    End,
-    Name,
-    String,
-    Number,
-    Guid,
-    OpenBrace,
-    CloseBrace,
-    Separator, // ; , and the other punctuation that carries nothing for data objects
-    Template,
-    Error,
-};
-
-struct Token
-{
-    Tok type = Tok::End;
-    double number = 0;
-    std::string text;
-};
-
-class Lexer
-{
-public:
-    Lexer(const uint8_t* data, size_t size, bool binary, bool doubles)
-        : m_p(data), m_end(data + size), m_binary(binary), m_doubles(doubles)
-    {
-    }
-
-    // Next token; numbers of binary lists come one at a time.
-    bool Next(Token& t)
-    {
-        if (m_listLeft > 0)
-            return NextListValue(t);
-        return m_binary ? NextBinary(t) : NextText(t);
-    }
-
-    // Inside an object's body: numbers go straight to `numbers` and separators are dropped;
-    // returns the first other token.
-    bool NextInBody(Token& t, std::vector<double>& numbers)
-    {
-        for (;;)
-        {
-            if (!m_binary && m_listLeft == 0)
-            {
-                // The common run of text data: numbers between separators and spaces.
-                while (m_p < m_end && (*m_p <= ' ' || *m_p == ';' || *m_p == ','))
-                    ++m_p;
-                if (m_p < m_end &&
-                    (IsDigit(*m_p) || (*m_p == '-' && Left() > 1 && IsDigit(m_p[1]))) &&
-                    PlainDecimal(t))
-                {
-                    numbers.push_back(t.number);
-                    continue;
-                }
-            }
-            if (!Next(t))
-                return false;
-            if (t.type == Tok::Number)
-                numbers.push_back(t.number);
-            else if (t.type != Tok::Separator)
-                return true;
-        }
-    }
-
-    const std::string& Error() const { return m_error; }
-
-private:
-    bool Fail(Token& t, const char* why)
-    {
-        if (m_error.empty())
-            m_error = why;
-        t.type = Tok::Error;
-        return false;
-    }
-
-    size_t Left() const { return size_t(m_end - m_p); }
-
-    bool ReadU16(uint16_t& v)
-    {
-        if (Left() < 2)
-            return false;
-        v = uint16_t(m_p[0] | (m_p[1] << 8));
-        m_p += 2;
-        return true;
-    }
-    bool ReadU32(uint32_t& v)
-    {
-        if (Left() < 4)
-            return false;
-        v = uint32_t(m_p[0]) | (uint32_t(m_p[1]) << 8) | (uint32_t(m_p[2]) << 16) |
-            (uint32_t(m_p[3]) << 24);
-        m_p += 4;
-        return true;
-    }
-
-    bool NextListValue(Token& t)
-    {
-        t.type = Tok::Number;
-        if (m_listFloat)
-        {
-            if (m_doubles)
-            {
-                uint32_t lo, hi;
-                if (!ReadU32(lo) || !ReadU32(hi))
-                    return Fail(t, "truncated float list");
-                uint64_t bits = (uint64_t(hi) << 32) | lo;
-                double d;
-                memcpy(&d, &bits, 8);
-                t.number = d;
-            }
-            else
-            {
-                uint32_t bits;
-                if (!ReadU32(bits))
-                    return Fail(t, "truncated float list");
-                float f;
-                memcpy(&f, &bits, 4);
-                t.number = f;
-            }
-        }
-        else
-        {
-            uint32_t v;
-            if (!ReadU32(v))
-                return Fail(t, "truncated integer list");
-            t.number = v;
-        }
-        --m_listLeft;
-        return true;
-    }
-
-    bool NextBinary(Token& t)
-    {
-        uint16_t code;
-        if (Left() == 0)
-        {
-            t.type = Tok::End;
-            return false;
-        }
-        if (!ReadU16(code))
-            return Fail(t, "truncated token");
-        switch (code)
-        {
-        case 1: // name
-        case 2: // string
-        {
-            uint32_t n;
-            if (!ReadU32(n) || n > Left())
-                return Fail(t, "truncated name or string");
-            t.text.assign(reinterpret_cast<const char*>(m_p), n);
-            m_p += n;
-            t.type = code == 1 ? Tok::Name : Tok::String;
-            return true;
-        }
-        case 3: // integer
-        {
-            uint32_t v;
-            if (!ReadU32(v))
-                return Fail(t, "truncated integer");
-            t.type = Tok::Number;
-            t.number = v;
-            return true;
-        }
-        case 5: // GUID
-            if (Left() < 16)
-                return Fail(t, "truncated GUID");
-            m_p += 16;
-            t.type = Tok::Guid;
-            return true;
-        case 6: // integer list
-        case 7: // float list
-        {
-            uint32_t n;
-            if (!ReadU32(n))
-                return Fail(t, "truncated list");
-            const uint64_t bytes = uint64_t(n) * (code == 6 ? 4 : (m_doubles ? 8 : 4));
-            if (bytes > Left())
-                return Fail(t, "truncated list");
-            m_listLeft = n;
-            m_listFloat = code == 7;
-            if (n == 0)
-            {
-                t.type = Tok::Separator;
-                return true;
-            }
-            return NextListValue(t);
-        }
-        case 10:
-            t.type = Tok::OpenBrace;
-            return true;
-        case 11:
-            t.type = Tok::CloseBrace;
-            return true;
-        case 12: // ( ) [ ] < > . , ;
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-            t.type = Tok::Separator;
-            return true;
-        case 31:
-            t.type = Tok::Template;
-            return true;
-        default:
-            if (code >= 40 && code <= 53) // primitive type keywords, only inside templates
-            {
-                t.type = Tok::Name;
-                t.text.clear();
-                return true;
-            }
-            return Fail(t, "unknown binary token");
-        }
-    }
-
-    static bool IsDigit(uint8_t c) { return uint8_t(c - '0') < 10; }
-    static bool IsAlpha(uint8_t c) { return uint8_t((c | 0x20) - 'a') < 26; }
-    static bool IsNameStart(uint8_t c) { return IsAlpha(c) || c == '_' || c >= 0x80; }
-    static bool IsNameChar(uint8_t c)
-    {
-        return IsAlpha(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c >= 0x80;
-    }
-    static bool IsNumberChar(uint8_t c)
-    {
-        return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-    }
-
-    // A plain decimal, [-]digits[.digits], whose digits fit in 53 bits with at most 22 after
-    // the point: both parts are exact doubles, so one division rounds as the full conversion
-    // would. Anything else is left to the full conversion.
-    bool PlainDecimal(Token& t)
-    {
-        static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const uint8_t* q = m_p;
-        const bool negative = *q == '-';
-        if (negative)
-            ++q;
-        uint64_t m = 0;
-        int digits = 0, fraction = 0;
-        for (; q < m_end && IsDigit(*q); ++q, ++digits)
-            m = m * 10 + uint64_t(*q - '0');
-        if (q < m_end && *q == '.')
-            for (++q; q < m_end && IsDigit(*q); ++q, ++digits, ++fraction)
-                m = m * 10 + uint64_t(*q - '0');
-        if (digits == 0 || digits > 19 || m > (uint64_t(1) << 53) || fraction > 22 ||
-            (q < m_end && IsNumberChar(*q)))
-            return false;
-        const double d = double(m) / kPow10[fraction];
-        t.number = negative ? -d : d;
-        t.type = Tok::Number;
-        m_p = q;
-        return true;
-    }
-
-    bool NextText(Token& t)
-    {
-        for (;;)
-        {
-            while (m_p < m_end && (*m_p <= ' '))
-                ++m_p;
-            if (m_p >= m_end)
-            {
-                t.type = Tok::End;
-                return false;
-            }
-            if (*m_p == '#' || (*m_p == '/' && Left() >= 2 && m_p[1] == '/'))
-            {
-                while (m_p < m_end && *m_p != '\n')
-                    ++m_p;
-                continue;
-            }
-            break;
-        }
-        const uint8_t c = *m_p;
-        if (c == '{')
-        {
-            ++m_p;
-            t.type = Tok::OpenBrace;
-            return true;
-        }
-        if (c == '}')
-        {
-            ++m_p;
-            t.type = Tok::CloseBrace;
-            return true;
-        }
-        if (c == ';' || c == ',' || c == '[' || c == ']' || c == '(' || c == ')')
-        {
-            ++m_p;
-            t.type = Tok::Separator;
-            return true;
-        }
-        if (c == '<')
-        {
-            const uint8_t* close = static_cast<const uint8_t*>(memchr(m_p, '>', Left()));
-            if (!close)
-                return Fail(t, "unterminated GUID");
-            m_p = close + 1;
-            t.type = Tok::Guid;
-            return true;
-        }
-        if (c == '"')
-        {
-            const uint8_t* close = static_cast<const uint8_t*>(memchr(m_p + 1, '"', Left() - 1));
-            if (!close)
-                return Fail(t, "unterminated string");
-            t.text.assign(reinterpret_cast<const char*>(m_p + 1), size_t(close - m_p - 1));
-            m_p = close + 1;
-            t.type = Tok::String;
-            return true;
-        }
-        const uint8_t next = Left() > 1 ? m_p[1] : 0;
-        const bool signOrDot = c == '-' || c == '+' || c == '.';
-        if (signOrDot && !IsDigit(next) && !(next == '.' && c != '.'))
-        {
-            ++m_p; // "..." of open template arrays and other stray punctuation
-            t.type = Tok::Separator;
-            return true;
-        }
-        if (IsDigit(c) || signOrDot)
-        {
-            if (PlainDecimal(t))
-                return true;
-            const uint8_t* s = m_p;
-            while (m_p < m_end && IsNumberChar(*m_p))
-                ++m_p;
-            const char* first = reinterpret_cast<const char*>(s);
-            if (*first == '+')
-                ++first;
-            const char* last = reinterpret_cast<const char*>(m_p);
-            auto [ptr, ec] = std::from_chars(first, last, t.number);
-            if (ec != std::errc() || ptr != last || !std::isfinite(t.number))
-                return Fail(t, "bad number");
-            t.type = Tok::Number;
-            return true;
-        }
-        if (IsNameStart(c))
-        {
-            const uint8_t* s = m_p;
-            while (m_p < m_end && IsNameChar(*m_p))
-                ++m_p;
-            t.text.assign(reinterpret_cast<const char*>(s), size_t(m_p - s));
-            t.type = t.text == "template" ? Tok::Template : Tok::Name;
-            return true;
-        }
-        return Fail(t, "unexpected character");
-    }
-
-    const uint8_t* m_p;
-    const uint8_t* m_end;
-    bool m_binary;
-    bool m_doubles;
-    uint32_t m_listLeft = 0;
-    bool m_listFloat = false;
-    std::string m_error;
-};
+using xfile::Lexer;
+using xfile::Tok;
+using xfile::Token;
 
 // ---- generic object tree ----
 
@@ -579,6 +216,50 @@ struct FaceLists
     const uint32_t* Face(size_t f) const { return corners.data() + first[f]; }
 };
 
+// A mesh's lists as read: positions and faces, and its optional normals, coordinates and
+// face materials.
+struct MeshParts
+{
+    const double* positions = nullptr; // 3 per vertex, in the mesh node's numbers
+    uint32_t vertexCount = 0;
+    FaceLists faces;
+    bool splitNormals = false; // normals of their own, indexed by normalFaces
+    std::vector<double> normals;
+    FaceLists normalFaces;
+    std::vector<double> coords; // 2 per vertex, or none
+    std::vector<uint32_t> faceMaterial;
+};
+
+// The vertices made for one mesh: one per distinct (position, normal) pair used by a face
+// corner. Without split normals a position's vertex sits in `direct`; with them each position
+// heads a chain of (normal, vertex) pairs.
+struct VertexIndex
+{
+    struct Split
+    {
+        uint32_t normal, vertex, next;
+    };
+    std::vector<Split> splits;
+    std::vector<uint32_t> direct;
+
+    // The vertex of (p, n); UINT32_MAX when it is still to be made.
+    uint32_t& Slot(uint32_t p, uint32_t n, bool splitNormals)
+    {
+        if (!splitNormals)
+            return direct[p];
+        uint32_t at = direct[p];
+        while (at != UINT32_MAX && splits[at].normal != n)
+            at = splits[at].next;
+        if (at == UINT32_MAX)
+        {
+            at = uint32_t(splits.size());
+            splits.push_back({n, UINT32_MAX, direct[p]});
+            direct[p] = at;
+        }
+        return splits[at].vertex;
+    }
+};
+
 class Builder
 {
 public:
@@ -719,18 +400,9 @@ private:
 
     bool AddMesh(const XNode& mesh, const Matrix& world)
     {
-        const auto& v = mesh.numbers;
-        size_t pos = 0;
-        uint32_t nVerts;
-        if (!ReadCount(v, pos, kMaxXVertices, nVerts) || (v.size() - pos) / 3 < nVerts)
-            return Fail("bad vertex list");
-        const size_t vertStart = pos;
-        pos += size_t(nVerts) * 3;
-        FaceLists faces;
-        std::string why;
-        if (!ReadFaces(v, pos, nVerts, faces, why))
-            return Fail(why.c_str());
-
+        MeshParts parts;
+        if (!ReadPositions(mesh, parts))
+            return false;
         const XNode* normalsNode = nullptr;
         const XNode* coordsNode = nullptr;
         const XNode* materialsNode = nullptr;
@@ -745,160 +417,133 @@ private:
             else if (!materialsNode && SameName(c.node->type, "MeshMaterialList"))
                 materialsNode = c.node.get();
         }
-
-        // Normals: their own array and their own face lists, which must match the faces.
-        std::vector<double> normals;
-        FaceLists normalFaces;
-        if (normalsNode)
-        {
-            const auto& nv = normalsNode->numbers;
-            size_t np = 0;
-            uint32_t nNormals;
-            if (!ReadCount(nv, np, kMaxXVertices, nNormals) || (nv.size() - np) / 3 < nNormals)
-                return Fail("bad normal list");
-            normals.assign(nv.begin() + long(np), nv.begin() + long(np + size_t(nNormals) * 3));
-            np += size_t(nNormals) * 3;
-            if (!ReadFaces(nv, np, nNormals, normalFaces, why))
-                return Fail(why.c_str());
-            // No face lists but one normal per vertex: the faces index the normals directly.
-            if (normalFaces.Count() == 0 && nNormals == nVerts)
-                normalFaces = faces;
-            if (normalFaces.first != faces.first)
-                return Fail("normal faces do not match the faces");
-        }
-
-        std::vector<double> coords;
-        if (coordsNode)
-        {
-            const auto& cv = coordsNode->numbers;
-            size_t cp = 0;
-            uint32_t nCoords;
-            if (!ReadCount(cv, cp, kMaxXVertices, nCoords) || (cv.size() - cp) / 2 < nCoords)
-                return Fail("bad texture coordinates");
-            if (nCoords != nVerts)
-                return Fail("texture coordinates do not match the vertices");
-            coords.assign(cv.begin() + long(cp), cv.begin() + long(cp + size_t(nCoords) * 2));
-        }
-
-        // Materials: indices per face, then the materials written in place or referenced.
-        std::vector<uint32_t> faceMaterial(faces.Count(), 0);
-        const uint32_t materialBase = uint32_t(m_out.materials.size());
-        if (materialsNode)
-        {
-            const auto& mv = materialsNode->numbers;
-            size_t mp = 0;
-            uint32_t nMaterials, nIndexes;
-            if (!ReadCount(mv, mp, 65536, nMaterials) || !ReadCount(mv, mp, kMaxXFaces, nIndexes) ||
-                mv.size() - mp < nIndexes)
-                return Fail("bad material list");
-            for (size_t f = 0; f < faces.Count(); ++f)
-            {
-                // Fewer indices than faces: the last index holds for the rest.
-                if (nIndexes == 0)
-                    break;
-                const double d = mv[mp + std::min<size_t>(f, nIndexes - 1)];
-                if (!(d >= 0) || d >= nMaterials || d != std::floor(d))
-                    return Fail("material index out of range");
-                faceMaterial[f] = materialBase + uint32_t(d);
-            }
-            uint32_t found = 0;
-            for (const XChild& c : materialsNode->children)
-            {
-                if (found == nMaterials)
-                    break;
-                const XNode* m = Resolve(c);
-                if (!m)
-                    return Fail("reference to an unknown material");
-                if (!SameName(m->type, "Material"))
-                    continue;
-                XMaterial mat;
-                if (!ReadMaterial(*m, mat))
-                    return false;
-                m_out.materials.push_back(std::move(mat));
-                ++found;
-            }
-            if (found < nMaterials)
-                return Fail("material list names more materials than it holds");
-        }
-
-        // Vertices: one per distinct (position, normal) pair used by a face corner.
-        const bool splitNormals = normalsNode != nullptr;
-        // Without split normals a position's vertex sits in `direct`; with them each position
-        // heads a chain of (normal, vertex) pairs.
-        struct Split
-        {
-            uint32_t normal, vertex, next;
-        };
-        std::vector<Split> splits;
-        std::vector<uint32_t> direct(nVerts, UINT32_MAX);
-        auto vertexFor = [&](uint32_t p, uint32_t n) -> uint32_t
-        {
-            uint32_t* slot;
-            if (splitNormals)
-            {
-                uint32_t at = direct[p];
-                while (at != UINT32_MAX && splits[at].normal != n)
-                    at = splits[at].next;
-                if (at == UINT32_MAX)
-                {
-                    at = uint32_t(splits.size());
-                    splits.push_back({n, UINT32_MAX, direct[p]});
-                    direct[p] = at;
-                }
-                slot = &splits[at].vertex;
-            }
-            else
-                slot = &direct[p];
-            if (*slot != UINT32_MAX)
-                return *slot;
-            *slot = uint32_t(m_out.VertexCount());
-            const double x = v[vertStart + p * 3], y = v[vertStart + p * 3 + 1],
-                         z = v[vertStart + p * 3 + 2];
-            const auto& m = world.m;
-            m_out.positions.push_back(float(x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0]));
-            m_out.positions.push_back(float(x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1]));
-            m_out.positions.push_back(float(x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2]));
-            if (splitNormals || m_out.hasNormals)
-            {
-                double nx = 0, ny = 0, nz = 0;
-                if (splitNormals)
-                {
-                    const double ax = normals[n * 3], ay = normals[n * 3 + 1],
-                                 az = normals[n * 3 + 2];
-                    nx = ax * m[0][0] + ay * m[1][0] + az * m[2][0];
-                    ny = ax * m[0][1] + ay * m[1][1] + az * m[2][1];
-                    nz = ax * m[0][2] + ay * m[1][2] + az * m[2][2];
-                    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-                    if (len > 0)
-                    {
-                        nx /= len;
-                        ny /= len;
-                        nz /= len;
-                    }
-                }
-                m_out.normals.resize(size_t(*slot) * 3, 0.0f);
-                m_out.normals.push_back(float(nx));
-                m_out.normals.push_back(float(ny));
-                m_out.normals.push_back(float(nz));
-            }
-            if (!coords.empty() || m_out.hasTexCoords)
-            {
-                m_out.texCoords.resize(size_t(*slot) * 2, 0.0f);
-                m_out.texCoords.push_back(coords.empty() ? 0.0f : float(coords[p * 2]));
-                m_out.texCoords.push_back(coords.empty() ? 0.0f : float(coords[p * 2 + 1]));
-            }
-            return *slot;
-        };
-        if (splitNormals)
+        if (normalsNode && !ReadNormals(*normalsNode, parts))
+            return false;
+        if (coordsNode && !ReadCoords(*coordsNode, parts))
+            return false;
+        parts.faceMaterial.assign(parts.faces.Count(), 0);
+        if (materialsNode && !ReadMaterialList(*materialsNode, parts))
+            return false;
+        if (parts.splitNormals)
             m_out.hasNormals = true;
-        if (!coords.empty())
+        if (!parts.coords.empty())
             m_out.hasTexCoords = true;
+        if (!AddFaces(parts, world))
+            return false;
+        if (m_out.VertexCount() > kMaxXVertices)
+            return Fail("too many vertices");
+        return true;
+    }
 
-        for (size_t f = 0; f < faces.Count(); ++f)
+    // The vertex list and the faces that index it.
+    bool ReadPositions(const XNode& mesh, MeshParts& parts)
+    {
+        const auto& v = mesh.numbers;
+        size_t pos = 0;
+        if (!ReadCount(v, pos, kMaxXVertices, parts.vertexCount) ||
+            (v.size() - pos) / 3 < parts.vertexCount)
+            return Fail("bad vertex list");
+        parts.positions = v.data() + pos;
+        pos += size_t(parts.vertexCount) * 3;
+        std::string why;
+        if (!ReadFaces(v, pos, parts.vertexCount, parts.faces, why))
+            return Fail(why.c_str());
+        return true;
+    }
+
+    // Normals: their own array and their own face lists, which must match the faces.
+    bool ReadNormals(const XNode& node, MeshParts& parts)
+    {
+        const auto& nv = node.numbers;
+        size_t np = 0;
+        uint32_t nNormals;
+        if (!ReadCount(nv, np, kMaxXVertices, nNormals) || (nv.size() - np) / 3 < nNormals)
+            return Fail("bad normal list");
+        parts.normals.assign(nv.begin() + long(np), nv.begin() + long(np + size_t(nNormals) * 3));
+        np += size_t(nNormals) * 3;
+        std::string why;
+        if (!ReadFaces(nv, np, nNormals, parts.normalFaces, why))
+            return Fail(why.c_str());
+        // No face lists but one normal per vertex: the faces index the normals directly.
+        if (parts.normalFaces.Count() == 0 && nNormals == parts.vertexCount)
+            parts.normalFaces = parts.faces;
+        if (parts.normalFaces.first != parts.faces.first)
+            return Fail("normal faces do not match the faces");
+        parts.splitNormals = true;
+        return true;
+    }
+
+    bool ReadCoords(const XNode& node, MeshParts& parts)
+    {
+        const auto& cv = node.numbers;
+        size_t cp = 0;
+        uint32_t nCoords;
+        if (!ReadCount(cv, cp, kMaxXVertices, nCoords) || (cv.size() - cp) / 2 < nCoords)
+            return Fail("bad texture coordinates");
+        if (nCoords != parts.vertexCount)
+            return Fail("texture coordinates do not match the vertices");
+        parts.coords.assign(cv.begin() + long(cp), cv.begin() + long(cp + size_t(nCoords) * 2));
+        return true;
+    }
+
+    // Material indices per face, then the materials written in place or referenced.
+    bool ReadMaterialList(const XNode& node, MeshParts& parts)
+    {
+        const uint32_t materialBase = uint32_t(m_out.materials.size());
+        const auto& mv = node.numbers;
+        size_t mp = 0;
+        uint32_t nMaterials, nIndexes;
+        if (!ReadCount(mv, mp, 65536, nMaterials) || !ReadCount(mv, mp, kMaxXFaces, nIndexes) ||
+            mv.size() - mp < nIndexes)
+            return Fail("bad material list");
+        for (size_t f = 0; f < parts.faces.Count(); ++f)
         {
-            const uint32_t* face = faces.Face(f);
-            const uint32_t* normal = splitNormals ? normalFaces.Face(f) : nullptr;
-            const size_t size = faces.Size(f);
+            // Fewer indices than faces: the last index holds for the rest.
+            if (nIndexes == 0)
+                break;
+            const double d = mv[mp + std::min<size_t>(f, nIndexes - 1)];
+            if (!(d >= 0) || d >= nMaterials || d != std::floor(d))
+                return Fail("material index out of range");
+            parts.faceMaterial[f] = materialBase + uint32_t(d);
+        }
+        uint32_t found = 0;
+        for (const XChild& c : node.children)
+        {
+            if (found == nMaterials)
+                break;
+            const XNode* m = Resolve(c);
+            if (!m)
+                return Fail("reference to an unknown material");
+            if (!SameName(m->type, "Material"))
+                continue;
+            XMaterial mat;
+            if (!ReadMaterial(*m, mat))
+                return false;
+            m_out.materials.push_back(std::move(mat));
+            ++found;
+        }
+        if (found < nMaterials)
+            return Fail("material list names more materials than it holds");
+        return true;
+    }
+
+    // Faces as fans of triangles over shared vertices, each with its face's material.
+    bool AddFaces(const MeshParts& parts, const Matrix& world)
+    {
+        VertexIndex index;
+        index.direct.assign(parts.vertexCount, UINT32_MAX);
+        auto vertexFor = [&](uint32_t p, uint32_t n)
+        {
+            uint32_t& slot = index.Slot(p, n, parts.splitNormals);
+            if (slot == UINT32_MAX)
+                slot = AddVertex(parts, world, p, n);
+            return slot;
+        };
+        for (size_t f = 0; f < parts.faces.Count(); ++f)
+        {
+            const uint32_t* face = parts.faces.Face(f);
+            const uint32_t* normal = parts.splitNormals ? parts.normalFaces.Face(f) : nullptr;
+            const size_t size = parts.faces.Size(f);
             if (size < 3)
                 continue; // points and lines draw nothing
             uint32_t first = vertexFor(face[0], normal ? normal[0] : 0);
@@ -909,15 +554,65 @@ private:
                 m_out.indices.push_back(first);
                 m_out.indices.push_back(prev);
                 m_out.indices.push_back(cur);
-                m_out.attributes.push_back(faceMaterial[f]);
+                m_out.attributes.push_back(parts.faceMaterial[f]);
                 prev = cur;
             }
             if (m_out.attributes.size() > kMaxXFaces)
                 return Fail("too many faces");
         }
-        if (m_out.VertexCount() > kMaxXVertices)
-            return Fail("too many vertices");
         return true;
+    }
+
+    // A new vertex of position p and normal n, moved into the frame's world; returns its index.
+    uint32_t AddVertex(const MeshParts& parts, const Matrix& world, uint32_t p, uint32_t n)
+    {
+        const uint32_t vertex = uint32_t(m_out.VertexCount());
+        const double* at = parts.positions + size_t(p) * 3;
+        const double x = at[0], y = at[1], z = at[2];
+        const auto& m = world.m;
+        m_out.positions.push_back(float(x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0]));
+        m_out.positions.push_back(float(x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1]));
+        m_out.positions.push_back(float(x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2]));
+        if (parts.splitNormals || m_out.hasNormals)
+        {
+            const Normal normal = parts.splitNormals
+                                      ? WorldNormal(&parts.normals[size_t(n) * 3], world)
+                                      : Normal{0, 0, 0};
+            m_out.normals.resize(size_t(vertex) * 3, 0.0f);
+            m_out.normals.push_back(float(normal.x));
+            m_out.normals.push_back(float(normal.y));
+            m_out.normals.push_back(float(normal.z));
+        }
+        if (!parts.coords.empty() || m_out.hasTexCoords)
+        {
+            m_out.texCoords.resize(size_t(vertex) * 2, 0.0f);
+            const bool has = !parts.coords.empty();
+            m_out.texCoords.push_back(has ? float(parts.coords[size_t(p) * 2]) : 0.0f);
+            m_out.texCoords.push_back(has ? float(parts.coords[size_t(p) * 2 + 1]) : 0.0f);
+        }
+        return vertex;
+    }
+
+    struct Normal
+    {
+        double x, y, z;
+    };
+
+    // A normal turned by the frame's world (no translation) and made unit length again.
+    static Normal WorldNormal(const double* a, const Matrix& world)
+    {
+        const auto& m = world.m;
+        Normal r{a[0] * m[0][0] + a[1] * m[1][0] + a[2] * m[2][0],
+                 a[0] * m[0][1] + a[1] * m[1][1] + a[2] * m[2][1],
+                 a[0] * m[0][2] + a[1] * m[1][2] + a[2] * m[2][2]};
+        const double len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        if (len > 0)
+        {
+            r.x /= len;
+            r.y /= len;
+            r.z /= len;
+        }
+        return r;
     }
 
     XMeshData& m_out;
