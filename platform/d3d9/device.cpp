@@ -36,18 +36,27 @@ CDevice9::CDevice9(IDirect3D9* d3d, std::shared_ptr<CBackend> backend, HWND focu
     m_core->device = this;
     m_creation = {0, D3DDEVTYPE_HAL, focus, behaviour};
     m_software = (behaviour & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
-    SetDefaults(m_state, m_pp.BackBufferWidth, m_pp.BackBufferHeight,
-                m_pp.EnableAutoDepthStencil != FALSE);
+    SetDefaultState(m_state);
     SetLastDevice(this);
+}
+
+void CDevice9::SetDefaultState(SState& s)
+{
+    SetDefaults(s, m_pp.BackBufferWidth, m_pp.BackBufferHeight,
+                m_pp.EnableAutoDepthStencil != FALSE);
+}
+
+void CDevice9::DropRecording()
+{
+    if (!m_recording)
+        return;
+    m_recordBlock->Release();
+    m_recording = false;
 }
 
 CDevice9::~CDevice9()
 {
-    if (m_recording)
-    {
-        m_recordBlock->Release();
-        m_recording = false;
-    }
+    DropRecording();
     ReleaseRefs(m_state);
     m_core->device = nullptr;
     if (LastDevice() == this)
@@ -118,11 +127,7 @@ HRESULT CDevice9::Reset(D3DPRESENT_PARAMETERS* params)
         m_lost = true;
         return D3DERR_DEVICELOST;
     }
-    if (m_recording)
-    {
-        m_recordBlock->Release();
-        m_recording = false;
-    }
+    DropRecording();
     // Bindings go first: a default-pool resource held only by the device does not block Reset.
     ReleaseRefs(m_state);
     if (m_core->liveDefault > 0)
@@ -150,8 +155,7 @@ HRESULT CDevice9::Reset(D3DPRESENT_PARAMETERS* params)
     }
     m_pp = pp;
     *params = pp;
-    SetDefaults(m_state, m_pp.BackBufferWidth, m_pp.BackBufferHeight,
-                m_pp.EnableAutoDepthStencil != FALSE);
+    SetDefaultState(m_state);
     m_inScene = false;
     m_lost = false;
     return D3D_OK;
@@ -496,8 +500,7 @@ HRESULT CDevice9::BeginStateBlock()
         return D3DERR_INVALIDCALL;
     m_recordBlock = new CStateBlock9(this);
     // The block starts as a copy of the device so partly recorded lights stay whole.
-    SetDefaults(m_recordBlock->m_state, m_pp.BackBufferWidth, m_pp.BackBufferHeight,
-                m_pp.EnableAutoDepthStencil != FALSE);
+    SetDefaultState(m_recordBlock->m_state);
     m_recordState = &m_recordBlock->m_state;
     m_recordMask = &m_recordBlock->m_mask;
     m_recording = true;

@@ -411,6 +411,10 @@ public:
     SState& Target() { return m_recording ? *m_recordState : m_state; }
     SMask* RecordMask() { return m_recording ? m_recordMask : nullptr; }
     bool LostCondition();
+    // The state of a new or reset device for its present parameters.
+    void SetDefaultState(SState& s);
+    // Drops the state block being recorded, if any.
+    void DropRecording();
     // Hands a validated draw to the backend, with the texels of its textures written first.
     void Submit(const SDraw& d);
 
