@@ -25,24 +25,10 @@ std::string MaterialSource(uint8_t src, const char* material)
         return kVertexSpecular;
     return material;
 }
-} // namespace
 
-std::string VertexSource(const SProgramKey& k)
+// The clip position, the eye-space position and the normal.
+void AddPosition(std::string& s, const SProgramKey& k)
 {
-    std::string s = "#version 120\n";
-    s += "uniform mat4 uWorldView;\nuniform mat4 uProj;\nuniform mat3 uNormalMat;\n"
-         "uniform vec4 uViewport;\n" // x, y, width, height
-         "uniform vec2 uPixelOffset;\n"
-         "uniform mat4 uTexMat[8];\n"
-         "uniform vec4 uPoint;\n"      // size, min, max, viewport height
-         "uniform vec3 uPointScale;\n" // A, B, C
-         "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;\n"
-         "uniform float uMatPower;\nuniform vec4 uGlobalAmbient;\n"
-         "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8],"
-         " uLightAmbient[8], uLightAtt[8], uLightSpot[8];\n";
-    if (k.psize)
-        s += "attribute float aPSize;\n";
-    s += "void main()\n{\n";
     if (k.rhw)
     {
         // Pre-transformed: pixel coordinates with Direct3D's pixel centres, w = 1 / rhw.
@@ -69,7 +55,54 @@ std::string VertexSource(const SProgramKey& k)
     }
     else
         s += "    vec3 normal = vec3(0.0);\n";
+}
 
+// One light's share of the ambient, diffuse and specular sums.
+void AddLight(std::string& s, const SProgramKey& k, int i)
+{
+    std::string I = "[" + N(i) + "]";
+    s += "    {\n        vec3 L; float att = 1.0;\n";
+    if (k.lightType[i] == D3DLIGHT_DIRECTIONAL)
+        s += "        L = -uLightDir" + I + ".xyz;\n";
+    else
+    {
+        s += "        vec3 d = uLightPos" + I +
+             ".xyz - eye.xyz;\n"
+             "        float dist = length(d);\n"
+             "        L = dist > 0.0 ? d / dist : vec3(0.0, 0.0, -1.0);\n"
+             "        vec4 a = uLightAtt" +
+             I +
+             ";\n"
+             "        att = dist > a.w ? 0.0 : 1.0 / max(a.x + a.y * dist + a.z * dist * "
+             "dist, 1e-6);\n";
+        if (k.lightType[i] == D3DLIGHT_SPOT)
+            s += "        float rho = dot(-L, uLightDir" + I +
+                 ".xyz);\n"
+                 "        vec4 sp = uLightSpot" +
+                 I +
+                 ";\n"
+                 "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 : "
+                 "pow(clamp((rho - sp.y) / max(sp.x - sp.y, 1e-6), 0.0, 1.0), sp.z));\n"
+                 "        att *= spot;\n";
+    }
+    s += "        float ndl = max(dot(normal, L), 0.0);\n"
+         "        amb += uLightAmbient" +
+         I +
+         ".rgb * att;\n"
+         "        dif += uLightDiffuse" +
+         I + ".rgb * ndl * att;\n";
+    if (k.specularEnable)
+        s += "        if (ndl > 0.0) {\n"
+             "            float ndh = max(dot(normal, normalize(toEye + L)), 0.0);\n"
+             "            float p = uMatPower > 0.0 ? pow(ndh, uMatPower) : 1.0;\n"
+             "            spe += uLightSpecular" +
+             I + ".rgb * p * att;\n        }\n";
+    s += "    }\n";
+}
+
+// The vertex colours: Direct3D's lighting, or the vertex's own colours.
+void AddColours(std::string& s, const SProgramKey& k)
+{
     if (k.lighting)
     {
         s += "    vec4 md = " + MaterialSource(k.diffuseSrc, "uMatDiffuse") + ";\n";
@@ -80,46 +113,7 @@ std::string VertexSource(const SProgramKey& k)
         s += "    vec3 toEye = " +
              std::string(k.localViewer ? "normalize(-eye.xyz)" : "vec3(0.0, 0.0, -1.0)") + ";\n";
         for (int i = 0; i < k.lightCount; ++i)
-        {
-            std::string I = "[" + N(i) + "]";
-            s += "    {\n        vec3 L; float att = 1.0;\n";
-            if (k.lightType[i] == D3DLIGHT_DIRECTIONAL)
-                s += "        L = -uLightDir" + I + ".xyz;\n";
-            else
-            {
-                s += "        vec3 d = uLightPos" + I +
-                     ".xyz - eye.xyz;\n"
-                     "        float dist = length(d);\n"
-                     "        L = dist > 0.0 ? d / dist : vec3(0.0, 0.0, -1.0);\n"
-                     "        vec4 a = uLightAtt" +
-                     I +
-                     ";\n"
-                     "        att = dist > a.w ? 0.0 : 1.0 / max(a.x + a.y * dist + a.z * dist * "
-                     "dist, 1e-6);\n";
-                if (k.lightType[i] == D3DLIGHT_SPOT)
-                    s += "        float rho = dot(-L, uLightDir" + I +
-                         ".xyz);\n"
-                         "        vec4 sp = uLightSpot" +
-                         I +
-                         ";\n"
-                         "        float spot = rho > sp.x ? 1.0 : (rho <= sp.y ? 0.0 : "
-                         "pow(clamp((rho - sp.y) / max(sp.x - sp.y, 1e-6), 0.0, 1.0), sp.z));\n"
-                         "        att *= spot;\n";
-            }
-            s += "        float ndl = max(dot(normal, L), 0.0);\n"
-                 "        amb += uLightAmbient" +
-                 I +
-                 ".rgb * att;\n"
-                 "        dif += uLightDiffuse" +
-                 I + ".rgb * ndl * att;\n";
-            if (k.specularEnable)
-                s += "        if (ndl > 0.0) {\n"
-                     "            float ndh = max(dot(normal, normalize(toEye + L)), 0.0);\n"
-                     "            float p = uMatPower > 0.0 ? pow(ndh, uMatPower) : 1.0;\n"
-                     "            spe += uLightSpecular" +
-                     I + ".rgb * p * att;\n        }\n";
-            s += "    }\n";
-        }
+            AddLight(s, k, i);
         s += "    vec3 color = me.rgb + ma.rgb * (uGlobalAmbient.rgb + amb) + md.rgb * dif;\n"
              "    gl_FrontColor = clamp(vec4(color, md.a), 0.0, 1.0);\n"
              "    gl_FrontSecondaryColor = clamp(vec4(ms.rgb * spe, 0.0), 0.0, 1.0);\n";
@@ -131,67 +125,92 @@ std::string VertexSource(const SProgramKey& k)
         s += std::string("    gl_FrontSecondaryColor = ") +
              (k.specular ? kVertexSpecular : "vec4(0.0)") + ";\n";
     }
+}
 
-    // Texture coordinates per stage: source set or generated, then the stage's transform.
+// A stage's texture coordinates: source set or generated, then the stage's transform.
+void AddTexCoords(std::string& s, const SProgramKey& k, int st)
+{
+    const SStageKey& g = k.stages[st];
+    std::string S = N(st);
+    s += "    {\n        vec4 tin;\n";
+    if (g.texGen == 1)
+        s += "        tin = vec4(normal, 1.0);\n";
+    else if (g.texGen == 2)
+        s += "        tin = vec4(eye.xyz, 1.0);\n";
+    else if (g.texGen == 3)
+        s += "        tin = vec4(reflect(normalize(eye.xyz), normal), 1.0);\n";
+    else if (g.texSet < k.texCount)
+    {
+        std::string T = "gl_MultiTexCoord" + N(g.texSet);
+        switch (k.texSize[g.texSet])
+        {
+        case 1:
+            s += "        tin = vec4(" + T + ".x, 1.0, 0.0, 0.0);\n";
+            break;
+        case 3:
+            s += "        tin = vec4(" + T + ".xyz, 1.0);\n";
+            break;
+        case 4:
+            s += "        tin = " + T + ";\n";
+            break;
+        default:
+            // Two coordinates: the matrix's third row is the translation.
+            s += "        tin = vec4(" + T + ".xy, 1.0, 0.0);\n";
+            break;
+        }
+    }
+    else
+        s += "        tin = vec4(0.0, 0.0, 0.0, 1.0);\n";
+    if (g.ttffCount)
+    {
+        s += "        vec4 t = uTexMat[" + S + "] * tin;\n";
+        if (g.projected)
+        {
+            static const char* comp[] = {"x", "x", "y", "z", "w"};
+            s += "        t.xy /= t." + std::string(comp[g.ttffCount]) + ";\n";
+        }
+        s += "        gl_TexCoord[" + S + "] = t;\n";
+    }
+    else
+        s += "        gl_TexCoord[" + S + "] = tin;\n";
+    s += "    }\n";
+}
+
+// Point sizes: fixed or per vertex, scaled with the distance when asked.
+void AddPointSize(std::string& s, const SProgramKey& k)
+{
+    s += std::string("    float size = ") + (k.psize ? "aPSize" : "uPoint.x") + ";\n";
+    if (k.pointScale && !k.rhw)
+        s += "    float de = length(eye.xyz);\n"
+             "    size = uPoint.w * size * sqrt(1.0 / max(uPointScale.x + uPointScale.y * de"
+             " + uPointScale.z * de * de, 1e-12));\n";
+    s += "    gl_PointSize = clamp(size, uPoint.y, uPoint.z);\n";
+}
+} // namespace
+
+std::string VertexSource(const SProgramKey& k)
+{
+    std::string s = "#version 120\n";
+    s += "uniform mat4 uWorldView;\nuniform mat4 uProj;\nuniform mat3 uNormalMat;\n"
+         "uniform vec4 uViewport;\n" // x, y, width, height
+         "uniform vec2 uPixelOffset;\n"
+         "uniform mat4 uTexMat[8];\n"
+         "uniform vec4 uPoint;\n"      // size, min, max, viewport height
+         "uniform vec3 uPointScale;\n" // A, B, C
+         "uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;\n"
+         "uniform float uMatPower;\nuniform vec4 uGlobalAmbient;\n"
+         "uniform vec4 uLightPos[8], uLightDir[8], uLightDiffuse[8], uLightSpecular[8],"
+         " uLightAmbient[8], uLightAtt[8], uLightSpot[8];\n";
+    if (k.psize)
+        s += "attribute float aPSize;\n";
+    s += "void main()\n{\n";
+    AddPosition(s, k);
+    AddColours(s, k);
     for (int st = 0; st < k.stageCount; ++st)
-    {
-        const SStageKey& g = k.stages[st];
-        if (!g.hasTexture)
-            continue;
-        std::string S = N(st);
-        s += "    {\n        vec4 tin;\n";
-        if (g.texGen == 1)
-            s += "        tin = vec4(normal, 1.0);\n";
-        else if (g.texGen == 2)
-            s += "        tin = vec4(eye.xyz, 1.0);\n";
-        else if (g.texGen == 3)
-            s += "        tin = vec4(reflect(normalize(eye.xyz), normal), 1.0);\n";
-        else if (g.texSet < k.texCount)
-        {
-            std::string T = "gl_MultiTexCoord" + N(g.texSet);
-            switch (k.texSize[g.texSet])
-            {
-            case 1:
-                s += "        tin = vec4(" + T + ".x, 1.0, 0.0, 0.0);\n";
-                break;
-            case 3:
-                s += "        tin = vec4(" + T + ".xyz, 1.0);\n";
-                break;
-            case 4:
-                s += "        tin = " + T + ";\n";
-                break;
-            default:
-                // Two coordinates: the matrix's third row is the translation.
-                s += "        tin = vec4(" + T + ".xy, 1.0, 0.0);\n";
-                break;
-            }
-        }
-        else
-            s += "        tin = vec4(0.0, 0.0, 0.0, 1.0);\n";
-        if (g.ttffCount)
-        {
-            s += "        vec4 t = uTexMat[" + S + "] * tin;\n";
-            if (g.projected)
-            {
-                static const char* comp[] = {"x", "x", "y", "z", "w"};
-                s += "        t.xy /= t." + std::string(comp[g.ttffCount]) + ";\n";
-            }
-            s += "        gl_TexCoord[" + S + "] = t;\n";
-        }
-        else
-            s += "        gl_TexCoord[" + S + "] = tin;\n";
-        s += "    }\n";
-    }
-
+        if (k.stages[st].hasTexture)
+            AddTexCoords(s, k, st);
     if (k.points)
-    {
-        s += std::string("    float size = ") + (k.psize ? "aPSize" : "uPoint.x") + ";\n";
-        if (k.pointScale && !k.rhw)
-            s += "    float de = length(eye.xyz);\n"
-                 "    size = uPoint.w * size * sqrt(1.0 / max(uPointScale.x + uPointScale.y * de"
-                 " + uPointScale.z * de * de, 1e-12));\n";
-        s += "    gl_PointSize = clamp(size, uPoint.y, uPoint.z);\n";
-    }
+        AddPointSize(s, k);
     s += "}\n";
     return s;
 }
