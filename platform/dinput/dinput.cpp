@@ -1,5 +1,6 @@
 // Keyboard and mouse devices. SDL events (handed over by the window layer's event pump) keep
-// the held keys and buttons and sum the mouse movement until the next read.
+// the held keys and buttons and sum the mouse movement until the next read. A key or button that
+// went down since a device's last read reads as down once, even when it is up again by then.
 #include "platform/dinput/dinput.h"
 
 #include "platform/win32/window.h"
@@ -148,7 +149,8 @@ public:
         {
             auto* keys = static_cast<BYTE*>(data);
             for (int k = 0; k < 256; ++k)
-                keys[k] = (in.keys[k] | in.injectedKeys[k]) & 0x80;
+                keys[k] = (in.keys[k] | in.injectedKeys[k] | m_pressed[k]) & 0x80;
+            std::fill(std::begin(m_pressed), std::end(m_pressed), 0);
             return DI_OK;
         }
         DIMOUSESTATE2 state = {};
@@ -156,7 +158,9 @@ public:
         state.lY = m_dy + in.injectedMouse.lY;
         state.lZ = m_dz + in.injectedMouse.lZ;
         for (int b = 0; b < 8; ++b)
-            state.rgbButtons[b] = (in.buttons[b] | in.injectedMouse.rgbButtons[b]) & 0x80;
+            state.rgbButtons[b] =
+                (in.buttons[b] | in.injectedMouse.rgbButtons[b] | m_pressed[b]) & 0x80;
+        std::fill(std::begin(m_pressed), std::end(m_pressed), 0);
         m_dx = m_dy = m_dz = 0;
         in.injectedMouse.lX = in.injectedMouse.lY = in.injectedMouse.lZ = 0;
         std::memcpy(data, &state, sizeof state);
@@ -166,8 +170,16 @@ public:
     bool Foreground() const { return m_flags & DISCL_FOREGROUND; }
     DWORD Flags() const { return m_flags; }
 
+    // A key (keyboard) or button (mouse) went down: it reads as down at the next read.
+    void Press(bool mouse, int index)
+    {
+        if (m_mouse == mouse && m_acquired)
+            m_pressed[index] = 0x80;
+    }
+
     void Lose()
     {
+        std::fill(std::begin(m_pressed), std::end(m_pressed), 0);
         if (m_acquired && Foreground())
         {
             Unacquire();
@@ -193,7 +205,14 @@ private:
     bool m_acquired = false;
     bool m_lost = false;
     LONG m_dx = 0, m_dy = 0, m_dz = 0;
+    BYTE m_pressed[256] = {}; // down since the last read: keys, or buttons 0..7
 };
+
+void Press(bool mouse, int index)
+{
+    for (CDevice* d : Input().devices)
+        d->Press(mouse, index);
+}
 
 void OnEvent(const SDL_Event& e)
 {
@@ -205,12 +224,20 @@ void OnEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (BYTE k = qv::dinput::KeyFromScancode(e.key.keysym.scancode))
+        {
             in.keys[k] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+            if (e.type == SDL_KEYDOWN)
+                Press(false, k);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (int b = Button(e.button.button); b >= 0)
+        {
             in.buttons[b] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Press(true, b);
+        }
         break;
     case SDL_MOUSEMOTION:
         for (CDevice* d : in.devices)
@@ -289,11 +316,19 @@ void UseNullInput(bool on)
 
 void InjectKeys(const BYTE keys[256])
 {
-    std::memcpy(Input().injectedKeys, keys, 256);
+    BYTE* held = Input().injectedKeys;
+    for (int k = 0; k < 256; ++k)
+        if ((keys[k] & 0x80) && !(held[k] & 0x80))
+            Press(false, k);
+    std::memcpy(held, keys, 256);
 }
 
 void InjectMouse(const DIMOUSESTATE2& state)
 {
+    const BYTE* held = Input().injectedMouse.rgbButtons;
+    for (int b = 0; b < 8; ++b)
+        if ((state.rgbButtons[b] & 0x80) && !(held[b] & 0x80))
+            Press(true, b);
     Input().injectedMouse = state;
 }
 

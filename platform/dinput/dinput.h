@@ -228,9 +228,11 @@ namespace qv::test
 {
 // Null input reads no SDL state at all: only what the tests inject.
 void UseNullInput(bool on);
-// Keys held from now on (bit 7 set = held), on top of the real keyboard.
+// Keys held from now on (bit 7 set = held), on top of the real keyboard. A key injected down
+// reads as down at the next read even when it is injected up again before it.
 void InjectKeys(const BYTE keys[256]);
-// Buttons held from now on; the axis movements are reported once, by the next read.
+// Buttons held from now on, kept for the next read like keys; the axis movements are reported
+// once, by the next read.
 void InjectMouse(const DIMOUSESTATE2& state);
 // Every acquired foreground device loses its acquisition, as when the window loses the focus.
 void LoseInput();

@@ -271,3 +271,89 @@ TEST(DirectInput, SdlEventsBecomeDeviceState)
     qv::test::UseNullInput(true);
 }
 } // namespace
+
+namespace
+{
+// A key or button pressed and released between two reads: a scripted tap of 10 ms on a slow
+// frame of 50 ms. Each step happens at its time in ms; the devices are read every 50 ms.
+enum class EVia
+{
+    SdlEvents,
+    TestApi,
+};
+
+struct STapCase
+{
+    const char* name;
+    bool mouse;
+    EVia via;
+    int down, up;            // times of the press and the release
+    std::vector<bool> reads; // what the reads at 50, 100, 150 and 200 ms see
+};
+
+void Hold(const STapCase& c, bool down)
+{
+    if (c.via == EVia::SdlEvents)
+    {
+        SDL_Event e = {};
+        if (c.mouse)
+        {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+        }
+        else
+            e = Key(SDL_SCANCODE_SPACE, down);
+        qv::test::InjectEvent(e);
+        return;
+    }
+    if (c.mouse)
+    {
+        DIMOUSESTATE2 m = {};
+        m.rgbButtons[0] = down ? 0x80 : 0;
+        qv::test::InjectMouse(m);
+        return;
+    }
+    BYTE keys[256] = {};
+    keys[DIK_SPACE] = down ? 0x80 : 0;
+    qv::test::InjectKeys(keys);
+}
+
+TEST(DirectInput, KeyOrButtonDownSinceTheLastReadIsSeenByThatRead)
+{
+    const STapCase cases[] = {
+        {"key tap, SDL events", false, EVia::SdlEvents, 60, 70, {false, true, false, false}},
+        {"key tap, test API", false, EVia::TestApi, 60, 70, {false, true, false, false}},
+        {"click, SDL events", true, EVia::SdlEvents, 60, 70, {false, true, false, false}},
+        {"click, test API", true, EVia::TestApi, 60, 70, {false, true, false, false}},
+        {"key held over reads", false, EVia::SdlEvents, 60, 170, {false, true, true, false}},
+        {"button held over reads", true, EVia::TestApi, 60, 170, {false, true, true, false}},
+        {"key released after a read", false, EVia::SdlEvents, 40, 60, {true, false, false, false}},
+    };
+    for (const STapCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qv::test::UseNullWindows(true);
+        qv::test::UseNullInput(c.via == EVia::TestApi);
+        SDevices d;
+        d.Mouse(); // empties what earlier cases left
+        d.Key(DIK_SPACE);
+        std::vector<bool> seen;
+        int pressCount = 0;
+        for (int t = 10; t <= 200; t += 10)
+        {
+            if (t == c.down)
+                Hold(c, true);
+            if (t == c.up)
+                Hold(c, false);
+            if (t % 50 != 0)
+                continue;
+            const bool down = c.mouse ? d.Mouse().rgbButtons[0] == 0x80 : d.Key(DIK_SPACE) == 0x80;
+            pressCount += down && (seen.empty() || !seen.back());
+            seen.push_back(down);
+        }
+        EXPECT_EQ(seen, c.reads);
+        EXPECT_EQ(pressCount, 1) << "one press is seen once";
+    }
+    qv::test::UseNullInput(true);
+}
+} // namespace
