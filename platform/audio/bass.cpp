@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,14 @@ struct SChannel
     float amplify = 1.0f; // music: amplification / 50
 };
 
+struct SMixer;
+void CloseOutput(SMixer& m);
+
 struct SMixer
 {
+    // The device's thread mixes from the members: it is joined before they go.
+    ~SMixer() { CloseOutput(*this); }
+
     std::mutex lock;
     bool nullAudio = false;
     bool failDevice = false;
@@ -52,6 +59,25 @@ SMixer& Mixer()
 {
     static SMixer mixer;
     return mixer;
+}
+
+// Stops the device and joins its thread; the mixer's state stays.
+void CloseOutput(SMixer& m)
+{
+    if (!m.device)
+        return;
+    SDL_CloseAudioDevice(m.device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.device = 0;
+}
+
+// The music player keeps state of its own from its first module on, which goes at exit in the
+// reverse order of its making: the output stops before it, even when the program ends without
+// freeing the sound.
+void CloseOutputAtExitBeforeThePlayer()
+{
+    static const bool registered = std::atexit([] { CloseOutput(Mixer()); }) == 0;
+    (void)registered;
 }
 
 std::atomic<int> g_error{BASS_OK};
@@ -240,12 +266,7 @@ BOOL BASS_Free()
     SMixer& m = Mixer();
     if (!m.initialised)
         return Fail(BASS_ERROR_INIT);
-    if (m.device)
-    {
-        SDL_CloseAudioDevice(m.device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m.device = 0;
-    }
+    CloseOutput(m);
     std::lock_guard<std::mutex> guard(m.lock);
     m.channels.clear();
     m.initialised = false;
@@ -343,6 +364,7 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DW
     {
         return Fail(BASS_ERROR_FILEFORM);
     }
+    CloseOutputAtExitBeforeThePlayer();
     std::lock_guard<std::mutex> guard(m.lock);
     return Add(m, std::move(ch));
 }
