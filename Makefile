@@ -46,8 +46,16 @@ fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 
+# One process per benchmark, so that none pays for the start-up or the memory of another; the
+# table's heading is printed once per program.
 bench: build
-	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && $(XVFB) env SDL_AUDIODRIVER=dummy ./$$b; done
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy $(XVFB) sh -c 'failed=0; \
+	  for b in bench/bench_*; do [ -x "$$b" ] || continue; skip=0; \
+	    for t in $$("./$$b" --benchmark_list_tests); do \
+	      out=$$("./$$b" --benchmark_filter="^$$t\$$" 2>/dev/null) || failed=1; \
+	      printf "%s\n" "$$out" | tail -n +$$((skip + 1)); skip=3; \
+	    done; \
+	  done; exit $$failed'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

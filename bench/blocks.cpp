@@ -79,22 +79,27 @@ void BM_UpdateFallingFullLevel(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateFallingFullLevel)->Unit(benchmark::kMicrosecond);
 
+// The field is loaded once; each iteration removes its last block, the end of the scan, while
+// the field stays at least 95% full.
 void BM_RemoveOneBlockFullLevel(benchmark::State& state)
 {
     const std::vector<DWORD> w = FullLevel();
+    g_blockField.Clear();
+    LoadLevelWords(w.data(), w.size());
     for (auto _ : state)
     {
         state.PauseTiming();
-        g_blockField.Clear();
-        LoadLevelWords(w.data(), w.size());
         g_blockField.blocks->Last();
         static_cast<CBlock*>(g_blockField.blocks->Current())->hitPoints = 0;
         state.ResumeTiming();
         g_blockField.RemoveDestroyedBlock();
     }
+    state.counters["blocks_left"] = g_blockField.blockCount;
     g_blockField.Clear();
 }
-BENCHMARK(BM_RemoveOneBlockFullLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveOneBlockFullLevel)
+    ->Iterations(LEVEL_MAX_BLOCKS / 20)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
