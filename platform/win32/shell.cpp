@@ -2,6 +2,7 @@
 
 #include "platform/win32/codepage.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/window.h"
 
@@ -348,21 +349,8 @@ int MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type)
         g_boxes.push_back({text ? text : "", caption ? caption : "", type});
         return IDOK;
     }
-    if (qv::NullWindows())
-        return IDOK;
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    switch (type & 0xF0)
-    {
-    case MB_ICONERROR:
-        flags = SDL_MESSAGEBOX_ERROR;
-        break;
-    case MB_ICONWARNING:
-        flags = SDL_MESSAGEBOX_WARNING;
-        break;
-    default:
-        break;
-    }
-    SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), qv::SdlWindow(window));
+    if (!qv::NullWindows())
+        qv::ShowMessageBox(qv::SdlWindow(window), text, caption, type);
     return IDOK;
 }
 

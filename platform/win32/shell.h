@@ -61,8 +61,8 @@ HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR param
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 
-// Always a line on standard error; an SDL box when there is a display; recorded instead of
-// shown when a test asks. Returns IDOK.
+// Always a line on standard error; a box of this process when there is a display (nothing
+// forks); recorded instead of shown when a test asks. Returns IDOK.
 int MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type);
 
 namespace qv
