@@ -1,6 +1,7 @@
 #include "platform/win32/window.h"
 
 #include "platform/win32/codepage.h"
+#include "platform/win32/display_loss.h"
 #include "platform/win32/error.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/time.h"
@@ -86,6 +87,7 @@ void EnsureSdl()
             // 24-bit depth, 8-bit stencil surface.
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            qv::EndOnDisplayLoss();
             g_video = EVideo::Real;
             return;
         }
