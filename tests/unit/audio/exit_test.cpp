@@ -28,10 +28,9 @@ void SlowTeardown()
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
 }
 
-TEST(AudioExit, ChildPlaysMusicAndEnds)
+// The child's part: plays and ends the program.
+[[noreturn]] void PlayMusicAndEnd()
 {
-    if (!std::getenv(kChildMark))
-        GTEST_SKIP() << "run by AudioExit.EndingWhileMusicPlaysNeverCrashes";
     std::atexit(SlowTeardown);
     if (!BASS_Init(1, 44100, 0, nullptr, nullptr))
         std::_Exit(2);
@@ -45,7 +44,7 @@ TEST(AudioExit, ChildPlaysMusicAndEnds)
 TEST(AudioExit, EndingWhileMusicPlaysNeverCrashes)
 {
     if (std::getenv(kChildMark))
-        GTEST_SKIP();
+        PlayMusicAndEnd();
     if (!std::filesystem::exists(kMusic))
         GTEST_SKIP() << "no game folder at " << QV_GAME_DIR;
     std::vector<std::string> env = {std::string(kChildMark) + "=1", "SDL_AUDIODRIVER=dummy"};
@@ -57,7 +56,7 @@ TEST(AudioExit, EndingWhileMusicPlaysNeverCrashes)
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    std::string filter = "--gtest_filter=AudioExit.ChildPlaysMusicAndEnds";
+    std::string filter = "--gtest_filter=AudioExit.EndingWhileMusicPlaysNeverCrashes";
     char* argv[] = {self.data(), filter.data(), nullptr};
 
     const int runs = 40;

@@ -36,11 +36,9 @@ std::vector<std::string> TextureFiles()
     return files;
 }
 
-TEST(MessageBoxOnDisplay, ChildLoadsTheBlockModels)
+// The child's part: never returns.
+[[noreturn]] void LoadTheBlockModels(const char* folder)
 {
-    const char* folder = std::getenv(kChildFolder);
-    if (!folder)
-        GTEST_SKIP() << "run by the test below";
     fs::current_path(folder);
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
@@ -63,8 +61,8 @@ TEST(MessageBoxOnDisplay, ChildLoadsTheBlockModels)
 
 TEST(MessageBoxOnDisplay, ADamagedModelGivesItsBoxAndTheLoadGoesOnEveryTime)
 {
-    if (std::getenv(kChildFolder))
-        GTEST_SKIP();
+    if (const char* folder = std::getenv(kChildFolder))
+        LoadTheBlockModels(folder);
     const fs::path game = QV_GAME_DIR;
     if (!fs::is_directory(game / "graphics" / "models" / "blocks"))
         GTEST_SKIP() << "no game folder at " << game;
@@ -96,8 +94,10 @@ TEST(MessageBoxOnDisplay, ADamagedModelGivesItsBoxAndTheLoadGoesOnEveryTime)
     for (int run = 0; run < runs; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
-        display::SChild child = display::Start(
-            {self, "--gtest_filter=MessageBoxOnDisplay.ChildLoadsTheBlockModels"}, env, err);
+        display::SChild child =
+            display::Start({self, "--gtest_filter=MessageBoxOnDisplay."
+                                  "ADamagedModelGivesItsBoxAndTheLoadGoesOnEveryTime"},
+                           env, err);
         ASSERT_GT(child.pid, 0);
         display::Wait(child, std::chrono::seconds(60), pressEnter);
         std::stringstream output;
