@@ -42,11 +42,6 @@ D3DXVECTOR3 Across(const D3DXVECTOR3& d)
     return n;
 }
 
-bool BlastBlock(const CBlock& b)
-{
-    return b.meshId == 20 || b.meshId == 21;
-}
-
 bool Hidden(D3DCOLOR colour)
 {
     return (colour >> 24) == 0;
@@ -130,10 +125,11 @@ bool PassedOver(const SBall& ball, const CBlock& b)
         return true;
     if (b.removalTimer <= 0)
         return true;
-    if (b.meshId == 34 && b.direction.x != 0)
-        return true;
-    if (b.meshId == 32 && b.state)
-        return true;
+    const SBlockType& t = b.Type();
+    if (t.IsRam() && b.direction.x != 0)
+        return true; // travelling
+    if (t.IsPusher() && b.state)
+        return true; // moving
     return b.IsLarge() && b.hitPoints <= 0;
 }
 
@@ -167,13 +163,13 @@ int SpreadFire(const CBlock& hitBlock, const SBlockHit& hit, CBlock*& ram)
                     const D3DXVECTOR3 at(b->position.x + 12.0f * i, b->position.y - 6.0f * j,
                                          b->position.z);
                     b->hitPoints = 0;
-                    if (!BlastBlock(*b))
+                    if (!b->Type().IsBlast())
                     {
                         Explode(at, b->colour);
                         destroyed++;
                     }
                     DropBonus(*b, at);
-                    if (b->meshId == 34)
+                    if (b->Type().IsRam())
                         ram = b;
                     break;
                 }
@@ -181,16 +177,141 @@ int SpreadFire(const CBlock& hitBlock, const SBlockHit& hit, CBlock*& ram)
     return destroyed;
 }
 
-// A pusher moves one column per hit, left for code 80, right for code 81, while it stays inside
-// the grid.
+// A pusher moves one column per hit in its direction while it stays inside the grid.
 void MovePusherMark(CBlock& b)
 {
-    const int step = b.type == 80 ? -1 : b.type == 81 ? 1 : 0;
+    const int step = b.Type().PushStep();
     const int column = (int)b.column, to = column + step;
     if (step == 0 || to < 0 || to >= GRID_SIZE)
         return;
     g_blockField.MoveMark(column, (int)b.row, (int)b.layer, to, (int)b.row, (int)b.layer);
     b.column = (float)to;
+}
+
+// The first block in list order that the ball entered, with the face and cell it hit; null
+// when it entered none.
+CBlock* FindHitBlock(const SBall& ball, SBlockHit& hit)
+{
+    for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
+    {
+        CBlock* b = static_cast<CBlock*>(node->item);
+        if (PassedOver(ball, *b))
+            continue;
+        hit = EnteredFace(ball, *b);
+        if (hit.face != SBlockHit::NONE)
+            return b;
+    }
+    return nullptr;
+}
+
+// Out of the face it entered, 1.05 radii away, turned away from the block.
+void BounceOffFace(SBall& ball, const CBlock& b, const SBlockHit& hit)
+{
+    const float r = ball.radius;
+    const float bl = b.position.x - 6, br = b.position.x + 2 * b.halfWidth - 6;
+    const float bt = b.position.y + 3, bb = b.position.y - 2 * b.halfHeight + 3;
+    switch (hit.face)
+    {
+    case SBlockHit::LEFT:
+        ball.x = bl - 1.05f * r;
+        ball.direction.x = -std::fabs(ball.direction.x);
+        break;
+    case SBlockHit::RIGHT:
+        ball.x = br + 1.05f * r;
+        ball.direction.x = std::fabs(ball.direction.x);
+        break;
+    case SBlockHit::BOTTOM:
+        ball.y = bb - 1.05f * r;
+        ball.direction.y = -std::fabs(ball.direction.y);
+        break;
+    default:
+        ball.y = bt + 1.05f * r;
+        ball.direction.y = std::fabs(ball.direction.y);
+        break;
+    }
+}
+
+// A big or fire ball, or a blast block: the block goes at once. Returns the blocks destroyed.
+int DestroyAtOnce(CBlock& b, const SBlockHit& hit, CBlock*& ram)
+{
+    b.hitPoints = 0;
+    b.removalTimer = 0;
+    Explode(hit.cell, b.colour);
+    DropBonus(b, hit.cell);
+    if (b.Type().IsRam())
+        ram = &b;
+    return 1;
+}
+
+// A pusher that was hit moves on; the blocks it ran into go.
+void Push(CBlock& b)
+{
+    b.state = 1;
+    b.slideOffset += 0.1f * b.direction.x;
+    b.position.x += b.slideOffset;
+    const int run = g_blockField.CollideMovingBlock(&b, true);
+    if (b.hitPoints > 0)
+        MovePusherMark(b);
+    for (int i = 0; i < run; i++)
+        g_blockField.RemoveDestroyedBlock();
+}
+
+// The hit of a normal ball: a hit point less (a hidden lamp gains one), a ram switched, a worn
+// subset, a throb, a hidden block shown. Returns the blocks destroyed (0 or 1).
+int Damage(CBlock& b, const SBlockHit& hit, CBlock*& ram)
+{
+    const SBlockType& type = b.Type();
+    bool pushed = false;
+    if (b.hitPoints > 0)
+    {
+        if (type.IsHitLamp() && Hidden(b.colour))
+        {
+            b.hitPoints++;
+        }
+        else
+        {
+            b.hitPoints--;
+            if (type.IsHitLamp() && b.hitPoints > 0)
+                g_explosions.UpdateBlockEmitter();
+        }
+        if (type.IsPusher())
+        {
+            pushed = true;
+        }
+        else if (type.IsRam())
+        {
+            b.state = b.state ? 0 : 1;
+            b.UpdateStateMaterial();
+            if (b.state)
+                ram = &b;
+        }
+        else if (type.WearsDown() && !b.IsLarge())
+        {
+            b.subsetCount = b.hitPoints;
+        }
+    }
+    if (type.IsOptional())
+    {
+        b.animationSpeed = std::fabs(b.animationSpeed);
+        b.throbbing = 1;
+    }
+    if (Hidden(b.colour))
+        b.SetColor((b.colour & 0x00FFFFFF) | 0x78000000);
+    int destroyed = 0;
+    if (b.hitPoints <= 0)
+    {
+        b.removalTimer = 0;
+        Explode(hit.cell, b.colour);
+        DropBonus(b, hit.cell);
+        destroyed = 1;
+    }
+    else
+    {
+        PlaySound(SOUND_BLOCK);
+    }
+    if (pushed)
+        Push(b);
+    return destroyed;
 }
 
 } // namespace
@@ -314,7 +435,7 @@ void SBall::Update(float dt)
         for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
         {
             CBlock* b = static_cast<CBlock*>(node->item);
-            if (b->meshId != 33 || SphereHitsBlockSide(*this, b->position) < 0)
+            if (!b->Type().IsSinking() || SphereHitsBlockSide(*this, b->position) < 0)
                 continue;
             b->hitPoints = 0;
             b->removalTimer = 0;
@@ -370,133 +491,33 @@ void SBall::HexagonNudge()
 
 void SBall::HitBlocks()
 {
-    CBlock* hitBlock = nullptr;
     SBlockHit hit;
-    for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
-    {
-        CBlock* b = static_cast<CBlock*>(node->item);
-        if (PassedOver(*this, *b))
-            continue;
-        hit = EnteredFace(*this, *b);
-        if (hit.face != SBlockHit::NONE)
-        {
-            hitBlock = b;
-            break;
-        }
-    }
+    CBlock* hitBlock = FindHitBlock(*this, hit);
     if (!hitBlock)
         return;
-
     CBlock& b = *hitBlock;
     const bool big = g_balls.HasMode(BALL_MODE_BIG);
     const bool fire = g_balls.HasMode(BALL_MODE_FIRE);
-    const float r = radius;
 
+    // A big ball goes through without turning.
     if (!big)
     {
-        const float bl = b.position.x - 6, br = b.position.x + 2 * b.halfWidth - 6;
-        const float bt = b.position.y + 3, bb = b.position.y - 2 * b.halfHeight + 3;
-        switch (hit.face)
-        {
-        case SBlockHit::LEFT:
-            x = bl - 1.05f * r;
-            direction.x = -std::fabs(direction.x);
-            break;
-        case SBlockHit::RIGHT:
-            x = br + 1.05f * r;
-            direction.x = std::fabs(direction.x);
-            break;
-        case SBlockHit::BOTTOM:
-            y = bb - 1.05f * r;
-            direction.y = -std::fabs(direction.y);
-            break;
-        default:
-            y = bt + 1.05f * r;
-            direction.y = std::fabs(direction.y);
-            break;
-        }
+        BounceOffFace(*this, b, hit);
         if (inPlay && g_balls.hexagonTime > 0)
             HexagonNudge();
     }
 
-    int destroyed = 0;
+    const SBlockType& type = b.Type();
     CBlock* ram = nullptr;
-    if (big || fire || BlastBlock(b))
-    {
-        b.hitPoints = 0;
-        b.removalTimer = 0;
-        destroyed++;
-        Explode(hit.cell, b.colour);
-        DropBonus(b, hit.cell);
-        if (b.meshId == 34)
-            ram = &b;
-    }
+    int destroyed = 0;
+    if (big || fire || type.IsBlast())
+        destroyed = DestroyAtOnce(b, hit, ram);
     else
-    {
-        bool pushed = false;
-        if (b.hitPoints > 0)
-        {
-            if (b.type == 66 && Hidden(b.colour))
-            {
-                b.hitPoints++;
-            }
-            else
-            {
-                b.hitPoints--;
-                if (b.type == 66 && b.hitPoints > 0)
-                    g_explosions.UpdateBlockEmitter();
-            }
-            if (b.meshId == 32)
-            {
-                pushed = true;
-            }
-            else if (b.meshId == 34)
-            {
-                b.state = b.state ? 0 : 1;
-                b.UpdateStateMaterial();
-                if (b.state)
-                    ram = &b;
-            }
-            else if (b.meshId != 22 && b.type != 164 && !b.IsLarge())
-            {
-                b.subsetCount = b.hitPoints;
-            }
-        }
-        if (b.meshId == 22 || b.type == 164)
-        {
-            b.animationSpeed = std::fabs(b.animationSpeed);
-            b.throbbing = 1;
-        }
-        if (Hidden(b.colour))
-            b.SetColor((b.colour & 0x00FFFFFF) | 0x78000000);
-        if (b.hitPoints <= 0)
-        {
-            b.removalTimer = 0;
-            Explode(hit.cell, b.colour);
-            DropBonus(b, hit.cell);
-            destroyed++;
-        }
-        else
-        {
-            PlaySound(SOUND_BLOCK);
-        }
-        if (pushed)
-        {
-            b.state = 1;
-            b.slideOffset += 0.1f * b.direction.x;
-            b.position.x += b.slideOffset;
-            const int run = g_blockField.CollideMovingBlock(&b, true);
-            if (b.hitPoints > 0)
-                MovePusherMark(b);
-            for (int i = 0; i < run; i++)
-                g_blockField.RemoveDestroyedBlock();
-        }
-    }
-
+        destroyed = Damage(b, hit, ram);
     if (ram)
         g_blockField.StartSliding(ram);
 
-    if (destroyed > 0 && (fire || BlastBlock(b)))
+    if (destroyed > 0 && (fire || type.IsBlast()))
     {
         CBlock* caughtRam = nullptr;
         destroyed += SpreadFire(b, hit, caughtRam);

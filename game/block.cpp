@@ -1,7 +1,6 @@
 #include "game/block.h"
 
 #include "engine/material.h"
-#include "game/blocktypes.h"
 
 CBlock::CBlock()
 {
@@ -39,14 +38,11 @@ void CBlock::UpdateStateMaterial()
 
 void CBlock::SetMeshFromType()
 {
-    if (type == 15)
-        subsetCount = 2;
-    else if (type == 63)
-        subsetCount = 1;
-    else
-        subsetCount = hitPoints;
-    yaw = pitch = roll = 0;
     const SBlockType* t = FindBlockType(type);
+    // Two halves of a bobbing block, the one look of the indestructible one, else as many
+    // subsets as hit points.
+    subsetCount = t && t->Bobs() ? 2 : t && t->IsIndestructible() ? 1 : hitPoints;
+    yaw = pitch = roll = 0;
     if (!t)
         return;
     meshId = t->meshId;

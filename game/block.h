@@ -1,6 +1,7 @@
 // One block of a level: its place in the grid, size, look and state.
 #pragma once
 
+#include "game/blocktypes.h"
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3dx9/d3dx9math.h"
 
@@ -14,6 +15,8 @@ public:
     void UpdateColorMaterial(D3DCOLOR colour);
     // Red while the on/off state is clear, green while it is set.
     void UpdateStateMaterial();
+    // The facts of its type code.
+    const SBlockType& Type() const { return BlockType(type); }
     // Mesh id, rotation and subset count from the type code, as the game draws it.
     void SetMeshFromType();
     // The four materials of the parachute crate.

@@ -12,17 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-
-// Blast blocks (meshes 20 and 21) wait for their removal timer before they go.
-bool IsBlastBlock(const CBlock& b)
-{
-    return b.meshId == 20 || b.meshId == 21;
-}
-
-} // namespace
-
 int SplinterPlaces(const CBlock& b, SSplinterPlace places[SPLINTER_PLACES_MAX])
 {
     if (!b.IsLarge())
@@ -202,10 +191,10 @@ void CBlockField::UpdateFalling(float dt)
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
         CBlock* b = static_cast<CBlock*>(blocks->Current());
-        if (b->meshId != 22 && b->type != 164)
+        if (!b->Type().IsOptional())
             requiredCount++;
 
-        if (b->type == 58 || b->type == 66)
+        if (b->Type().IsLamp())
             Pending("CExplosions: lamp glows follow their blocks");
 
         const int k = int(b->layer);
@@ -250,92 +239,84 @@ void CBlockField::UpdateFalling(float dt)
                     g_sound.Play(SOUND_LANDING, false, true);
                     landed = true;
                 }
-                if (b->type == 237 && b->bouncesLeft == -2)
+                if (b->Type().IsCrate() && b->bouncesLeft == -2)
                     b->bouncesLeft = b->hopCount;
             }
         }
     }
 }
 
-void CBlockField::RemoveDestroyedBlock()
+namespace
 {
-    CBlock* chosen = nullptr;
-    SPtrListNode* chosenNode = nullptr;
-    // Every block the walk passes over, the chosen one too, stops being a laser tower's target.
-    Pending("CLaserTowers: the blocks a removal passes over are no targets");
-    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+
+// The first block without hit points, passing over blast and large blocks while their removal
+// timer runs; null when there is none.
+SPtrListNode* ChooseDestroyedBlock(CPtrList& blocks)
+{
+    for (bool ok = blocks.First(); ok; ok = blocks.Next())
     {
-        CBlock* b = static_cast<CBlock*>(blocks->Current());
+        const CBlock* b = static_cast<CBlock*>(blocks.Current());
         if (b->hitPoints != 0)
             continue;
-        if ((IsBlastBlock(*b) || b->IsLarge()) && b->removalTimer > 0)
+        if ((b->Type().IsBlast() || b->IsLarge()) && b->removalTimer > 0)
             continue;
-        chosen = b;
-        chosenNode = blocks->cursor;
-        break;
+        return blocks.cursor;
     }
+    return nullptr;
+}
 
-    if (chosen)
+// The score, the glow, the break sound, the grid cells and the splinters of a block that goes.
+void BreakBlock(CBlockField& field, CBlock& b, bool gameOver)
+{
+    const SBlockType& type = b.Type();
+    if (!gameOver)
+        g_game.score += type.points;
+    if (type.IsGenerator())
+        g_blockField.generatorsLeft--;
+    if (type.IsLamp())
+        Pending("CExplosions: a lamp block's glow ends");
+    if (field.breakSoundCooldown <= 0)
     {
-        const bool gameOver = g_game.gameOver;
-        if (!gameOver)
-        {
-            int points = 100;
-            if (chosen->type == 6 || chosen->type == 29)
-                points = 200;
-            else if (chosen->type == 59 || chosen->type == 60)
-                points = 300;
-            else if (chosen->meshId == 22 || chosen->type == 164)
-                points = 500;
-            g_game.score += points;
-        }
-        if (chosen->type == 164)
-            g_blockField.generatorsLeft--;
-        if (chosen->type == 58 || chosen->type == 66)
-            Pending("CExplosions: a lamp block's glow ends");
-        if (breakSoundCooldown <= 0)
-        {
-            g_sound.Play(chosen->colour <= 0x88FFFFFF ? SOUND_GLASS : SOUND_BREAK, false, true);
-            breakSoundCooldown += 0.12f;
-        }
-        if (chosen->occupiesGrid)
-            UnmarkBlock(*chosen);
-        destroyedCount++;
-
-        SSplinterPlace places[SPLINTER_PLACES_MAX];
-        const int bursts = SplinterPlaces(*chosen, places);
-        for (int i = 0; i < bursts; i++)
-            Pending("CSplinterBursts::Add");
-
-        if (chosen->bonus == -1 && !gameOver)
-            --g_game.blocksBeforeRandomBonus;
-
-        // The position outlives the block for the random bonus.
-        const D3DXVECTOR3 at = chosen->position;
-        blocks->Remove(chosenNode);
-        blockCount--;
-
-        if (g_game.blocksBeforeRandomBonus <= 0)
-        {
-            Pending("CGame::ChooseNextBonus");
-            const int chosenKind = -1;
-            const int kind = RandomBonusKind(chosenKind, g_machine.superParts == 3);
-            g_bonuses.Drop(g_app.device, at.x, at.y, at.z, kind, false);
-        }
+        g_sound.Play(b.colour <= 0x88FFFFFF ? SOUND_GLASS : SOUND_BREAK, false, true);
+        field.breakSoundCooldown += 0.12f;
     }
+    if (b.occupiesGrid)
+        field.UnmarkBlock(b);
+    field.destroyedCount++;
+    SSplinterPlace places[SPLINTER_PLACES_MAX];
+    const int bursts = SplinterPlaces(b, places);
+    for (int i = 0; i < bursts; i++)
+        Pending("CSplinterBursts::Add");
+    if (b.bonus == -1 && !gameOver)
+        --g_game.blocksBeforeRandomBonus;
+}
 
-    // Hidden blocks with nothing in front of them show.
-    for (bool ok = blocks->First(); ok; ok = blocks->Next())
+// After enough blocks without a bonus of their own, a random one falls where the last went.
+void DropRandomBonus(const D3DXVECTOR3& at)
+{
+    if (g_game.blocksBeforeRandomBonus > 0)
+        return;
+    Pending("CGame::ChooseNextBonus");
+    const int chosen = -1;
+    const int kind = RandomBonusKind(chosen, g_machine.superParts == 3);
+    g_bonuses.Drop(g_app.device, at.x, at.y, at.z, kind, false);
+}
+
+// Hidden blocks with nothing in front of them show, with one hit point.
+void RevealHidden(CBlockField& field)
+{
+    CPtrList& blocks = *field.blocks;
+    for (bool ok = blocks.First(); ok; ok = blocks.Next())
     {
-        CBlock* b = static_cast<CBlock*>(blocks->Current());
-        if (b->colour > 0x01FFFFFF || b->type == 58 || b->type == 66)
+        CBlock* b = static_cast<CBlock*>(blocks.Current());
+        if (b->colour > 0x01FFFFFF || b->Type().IsLamp())
             continue;
         const int c0 = int(b->column), r0 = int(b->row), front = int(b->layer) + b->CellLayers();
         bool covered = false;
         for (int r = 0; r < b->CellRows() && !covered; r++)
             for (int c = 0; c < b->CellColumns() && !covered; c++)
                 for (int l = front; l < GRID_SIZE && !covered; l++)
-                    covered = IsOccupied(c0 + c, r0 + r, l);
+                    covered = field.IsOccupied(c0 + c, r0 + r, l);
         if (covered)
             continue;
         if (b->hitPoints > 0)
@@ -344,29 +325,46 @@ void CBlockField::RemoveDestroyedBlock()
     }
 }
 
+} // namespace
+
+void CBlockField::RemoveDestroyedBlock()
+{
+    // Every block the walk passes over, the chosen one too, stops being a laser tower's target.
+    Pending("CLaserTowers: the blocks a removal passes over are no targets");
+    if (SPtrListNode* node = ChooseDestroyedBlock(*blocks))
+    {
+        CBlock* chosen = static_cast<CBlock*>(node->item);
+        BreakBlock(*this, *chosen, g_game.gameOver);
+        // The position outlives the block for the random bonus.
+        const D3DXVECTOR3 at = chosen->position;
+        blocks->Remove(node);
+        blockCount--;
+        DropRandomBonus(at);
+    }
+    RevealHidden(*this);
+}
+
 void CBlockField::RestoreMaterials()
 {
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
         CBlock* b = static_cast<CBlock*>(blocks->Current());
-        if (b->type == 237)
-        {
+        if (b->Type().IsCrate())
             b->BuildCrateMaterials();
-        }
     }
 }
 
 int CBlockField::GetMeshAndRotation(CBlock* block, INT* subsetCount, D3DXMATRIX* matrix, float dt)
 {
-    if (block->type == 15 && subsetCount)
-        *subsetCount = 2;
     const SBlockType* t = FindBlockType(block->type);
+    if (t && t->Bobs() && subsetCount)
+        *subsetCount = 2;
     if (!t)
     {
         D3DXMatrixIdentity(matrix);
         return -1;
     }
-    if (t->meshId == 14)
+    if (t->Spins())
     {
         block->spinAngle += dt * block->animationSpeed;
         D3DXMatrixRotationYawPitchRoll(matrix, 0, block->spinAngle, 0);

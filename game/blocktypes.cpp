@@ -1,5 +1,6 @@
 // The block type table. Rotations are written in quarter turns (yaw, pitch, roll); a row of
-// several types either lists one rotation per type or one rotation for all of them.
+// several types either lists one rotation per type or one rotation for all of them. A second
+// table gives the types that differ from one hit point, one subset, 100 points and no behaviour.
 #include "game/blocktypes.h"
 
 #include <array>
@@ -158,6 +159,30 @@ const STypeRow TYPE_ROWS[] = {
     {311, 311, 99, 6, 3, 3, "0"},
 };
 
+struct SKindRow
+{
+    int first, last;
+    int hitPoints, subsets, points;
+    EBlockBehaviour behaviour;
+};
+
+const SKindRow KIND_ROWS[] = {
+    {6, 6, 2, 2, 200, BLOCK_PLAIN},           {14, 14, 1, 1, 100, BLOCK_SPINNING},
+    {15, 15, 1, 2, 100, BLOCK_BOBBING},       {29, 29, 2, 2, 200, BLOCK_PLAIN},
+    {58, 58, 1, 1, 100, BLOCK_LAMP},          {59, 60, 3, 3, 300, BLOCK_PLAIN},
+    {61, 62, 1, 1, 100, BLOCK_BLAST},         {63, 63, 50, 1, 500, BLOCK_INDESTRUCTIBLE},
+    {66, 66, 3, 3, 100, BLOCK_HIT_LAMP},      {80, 80, 50, 2, 100, BLOCK_PUSHER_LEFT},
+    {81, 81, 50, 2, 100, BLOCK_PUSHER_RIGHT}, {82, 82, 1, 1, 100, BLOCK_SINKING},
+    {83, 84, 50, 2, 100, BLOCK_RAM},          {88, 91, 1, 2, 100, BLOCK_PLAIN},
+    {97, 98, 1, 2, 100, BLOCK_PLAIN},         {100, 100, 1, 2, 100, BLOCK_PLAIN},
+    {136, 137, 1, 2, 100, BLOCK_PLAIN},       {151, 151, 1, 2, 100, BLOCK_PLAIN},
+    {158, 163, 1, 2, 100, BLOCK_PLAIN},       {164, 164, 50, 2, 500, BLOCK_GENERATOR},
+    {237, 237, 1, 1, 100, BLOCK_CRATE},       {298, 299, 1, 2, 100, BLOCK_PLAIN},
+    {302, 303, 1, 2, 100, BLOCK_PLAIN},
+};
+
+constexpr SBlockType PLAIN_TYPE = {-1, 0, 0, 0, 6, 3, 3, 1, 1, 100, BLOCK_PLAIN};
+
 // Reads the next rotation of a row's list; "0" is no rotation.
 const char* ReadRotation(const char* s, float q[3])
 {
@@ -203,8 +228,21 @@ std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
             t.halfWidth = float(row.halfWidth);
             t.halfHeight = float(row.halfHeight);
             t.halfDepth = float(row.halfDepth);
+            t.hitPoints = PLAIN_TYPE.hitPoints;
+            t.subsets = PLAIN_TYPE.subsets;
+            t.points = PLAIN_TYPE.points;
+            t.behaviour = PLAIN_TYPE.behaviour;
         }
     }
+    for (const SKindRow& row : KIND_ROWS)
+        for (int code = row.first; code <= row.last; code++)
+        {
+            SBlockType& t = table[code];
+            t.hitPoints = row.hitPoints;
+            t.subsets = row.subsets;
+            t.points = row.points;
+            t.behaviour = row.behaviour;
+        }
     return table;
 }
 
@@ -216,6 +254,12 @@ const SBlockType* FindBlockType(int code)
     if (code < 0 || code >= BLOCK_TYPE_COUNT)
         return nullptr;
     return &table[code];
+}
+
+const SBlockType& BlockType(int code)
+{
+    const SBlockType* t = FindBlockType(code);
+    return t ? *t : PLAIN_TYPE;
 }
 
 std::string BlockMeshFileName(int meshId)

@@ -1,4 +1,5 @@
-// Block type codes 0..311: the model, turn and size of every type.
+// Block type codes 0..311: the model, turn and size of every type, with its hit points, the
+// subsets the game draws of it, its score and the behaviour it has in play.
 #pragma once
 
 #include <string>
@@ -6,15 +7,67 @@
 constexpr int BLOCK_TYPE_COUNT = 312;
 constexpr int BLOCK_MESH_COUNT = 100;
 
+// What a type does besides being hit and broken.
+enum EBlockBehaviour
+{
+    BLOCK_PLAIN,
+    BLOCK_SPINNING,       // turns about x (type 14)
+    BLOCK_BOBBING,        // its two halves bob (type 15)
+    BLOCK_LAMP,           // a glow of particle texture 1 (type 58)
+    BLOCK_HIT_LAMP,       // a glow of texture 2 that answers hits; hidden, it gains them (66)
+    BLOCK_BLAST,          // blows up its neighbours (types 61, 62)
+    BLOCK_INDESTRUCTIBLE, // optional, white on the pb strip whatever the file says (63)
+    BLOCK_PUSHER_LEFT,    // a hit pushes it one column left (80)
+    BLOCK_PUSHER_RIGHT,   // and right (81)
+    BLOCK_SINKING,        // sinks row by row towards the bat (82)
+    BLOCK_RAM,            // a switch that sets the rams of its row going (83, 84)
+    BLOCK_GENERATOR,      // optional, launches mixers (164)
+    BLOCK_CRATE,          // the bomber's parachute crate (237)
+};
+
 struct SBlockType
 {
-    int meshId;
+    int meshId;             // -1: no model
     float yaw, pitch, roll; // radians
     float halfWidth, halfHeight, halfDepth;
+    int hitPoints; // at the start of a level
+    int subsets;   // drawn by the game at the start of a level
+    int points;    // scored when it breaks
+    EBlockBehaviour behaviour;
+
+    bool Spins() const { return behaviour == BLOCK_SPINNING; }
+    bool Bobs() const { return behaviour == BLOCK_BOBBING; }
+    bool IsLamp() const { return behaviour == BLOCK_LAMP || behaviour == BLOCK_HIT_LAMP; }
+    bool IsHitLamp() const { return behaviour == BLOCK_HIT_LAMP; }
+    // Particle texture of a lamp's glow.
+    int GlowTexture() const { return behaviour == BLOCK_HIT_LAMP ? 2 : 1; }
+    bool IsBlast() const { return behaviour == BLOCK_BLAST; }
+    bool IsIndestructible() const { return behaviour == BLOCK_INDESTRUCTIBLE; }
+    bool IsPusher() const
+    {
+        return behaviour == BLOCK_PUSHER_LEFT || behaviour == BLOCK_PUSHER_RIGHT;
+    }
+    // Columns a hit moves a pusher: -1, 1, or 0 for every other type.
+    int PushStep() const
+    {
+        return behaviour == BLOCK_PUSHER_LEFT ? -1 : behaviour == BLOCK_PUSHER_RIGHT ? 1 : 0;
+    }
+    bool IsSinking() const { return behaviour == BLOCK_SINKING; }
+    bool IsRam() const { return behaviour == BLOCK_RAM; }
+    bool IsGenerator() const { return behaviour == BLOCK_GENERATOR; }
+    bool IsCrate() const { return behaviour == BLOCK_CRATE; }
+    // Not needed to complete a level; a hit makes it throb.
+    bool IsOptional() const { return IsIndestructible() || IsGenerator(); }
+    // At the start of a level while hidden: 2, but pushers, rams and generators keep theirs.
+    int HiddenHitPoints() const { return IsPusher() || IsRam() || IsGenerator() ? hitPoints : 2; }
+    // A hit takes one of its subsets away with the hit point (for blocks of one cell).
+    bool WearsDown() const { return !IsOptional() && !IsPusher() && !IsRam(); }
 };
 
 // The entry of a type code, or null when the code has none (below 0, above 311).
 const SBlockType* FindBlockType(int code);
+// The same, or for a code without an entry a plain one-cell type without a model.
+const SBlockType& BlockType(int code);
 
 // Model file of a block mesh id, as the mesh list loads it ("graphics\models\blocks\...").
 std::string BlockMeshFileName(int meshId);

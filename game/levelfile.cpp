@@ -51,6 +51,10 @@ bool InGrid(INT cell)
     return cell >= 0 && cell < LEVEL_GRID_SIZE;
 }
 
+// Texture cell columns with a picture of their own: the water and the strips of "pb.jpg".
+constexpr int WATER_COLUMN = 87;
+constexpr int STRIP_COLUMN = 86;
+
 } // namespace
 
 bool CheckLevelWords(const DWORD* words, size_t count)
@@ -91,152 +95,173 @@ bool CheckLevelWords(const DWORD* words, size_t count)
     return true;
 }
 
+namespace
+{
+
+// The six or seven arrays of a checked level, one word per block in each.
+struct SBlockArrays
+{
+    const DWORD* column;
+    const DWORD* row;
+    const DWORD* layer;
+    const DWORD* typeWord;
+    const DWORD* colour;
+    const DWORD* textureWord;
+    const DWORD* direction; // null without the seventh array
+};
+
+SBlockArrays BlockArrays(const DWORD* words, size_t count, size_t n)
+{
+    SBlockArrays a;
+    a.column = words + LEVEL_HEADER_WORDS;
+    a.row = a.column + n;
+    a.layer = a.row + n;
+    a.typeWord = a.layer + n;
+    a.colour = a.typeWord + n;
+    a.textureWord = a.colour + n;
+    a.direction = count > LEVEL_HEADER_WORDS + 6 * n ? a.textureWord + n : nullptr;
+    return a;
+}
+
+// The level's field size for the whole game, the arena and its scene pictures.
+void SetArena(const SLevelFileHeader& header)
+{
+    g_editor.fieldWidth = header.width;
+    g_editor.fieldHeight = header.height;
+    g_editor.fieldDepth = header.depth;
+    g_field.SetLevelSize(header.width, header.height);
+    g_field.basePlaneIndex = Low(header.scene);
+    g_field.backgroundIndex = High(header.scene);
+}
+
+void ResetCounters(CBlockField& field)
+{
+    field.mixersOut = 0;
+    field.generatorsLeft = 0;
+    field.destroyedCount = 0;
+    field.breakSoundCooldown = 0;
+}
+
+// The block's words as the file gives them: cell, texture cell, type, bonus, colour, direction.
+void ReadBlock(CBlock& b, const SBlockArrays& a, size_t i)
+{
+    b.column = float(INT(a.column[i]));
+    b.row = float(INT(a.row[i]));
+    b.layer = float(INT(a.layer[i]));
+
+    b.textureWord = INT(a.textureWord[i]);
+    b.textureColumn = High(a.textureWord[i]);
+    b.textureRow = Low(a.textureWord[i]);
+    b.secondAtlas = b.textureRow >= 100;
+    if (b.secondAtlas)
+        b.textureRow -= 100;
+    b.water = b.textureColumn == WATER_COLUMN;
+
+    b.type = Low(a.typeWord[i]);
+    const int bonusField = High(a.typeWord[i]);
+    b.bonus = bonusField - 1 > 28 ? bonusField - 30 : bonusField - 1;
+
+    D3DCOLOR colour = a.colour[i];
+    if (b.Type().IsIndestructible())
+    {
+        colour = 0xFFFFFFFF;
+        b.textureColumn = STRIP_COLUMN;
+        b.water = 0;
+    }
+    if (a.direction)
+    {
+        LONGLONG x = LONGLONG(INT(a.direction[i])) - 10;
+        if (x > 100)
+            x = 0;
+        b.direction.x = float(x);
+        if (x == -1 || x == 1)
+        {
+            b.moving = 1;
+            D3DXVec3Normalize(&b.direction, &b.direction);
+        }
+    }
+    b.SetColor(colour);
+}
+
+void PlaceBlock(CBlock& b)
+{
+    b.position.x = 12 * b.column - g_field.halfWidth + g_field.margin + 6;
+    b.position.y = g_field.top - g_field.margin - 3 - 6 * b.row;
+    b.position.z = -6 * b.layer;
+}
+
+// Hit points, model, subsets and size of the block's type, and what its behaviour needs at the
+// start of a level.
+void StartAsType(CBlock& b, CBlockField& field)
+{
+    const SBlockType& t = b.Type();
+    if (t.IsLamp())
+        g_explosions.Add(g_app.device, b.position.x / 2, b.position.y / 2, b.position.z / 2 - 2.5f,
+                         b.colour, 4, t.GlowTexture());
+    b.hitPoints = t.hitPoints;
+    b.SetMeshFromType();
+    b.subsetCount = t.subsets;
+    if (b.colour < 0x01000000)
+        b.hitPoints = t.HiddenHitPoints();
+    b.halfWidth = t.halfWidth;
+    b.halfHeight = t.halfHeight;
+    b.halfDepth = t.halfDepth;
+
+    if (t.IsPusher())
+        b.direction = D3DXVECTOR3(float(t.PushStep()), 0, 0);
+    if (t.IsRam())
+        b.UpdateStateMaterial();
+    if (t.IsGenerator())
+    {
+        b.generatorTimer = b.generatorInterval;
+        b.generatorClear = 1;
+        field.generatorsLeft++;
+    }
+    if (t.IsBlast())
+        b.colorMaterial.Specular = {1, 1, 1, b.colorMaterial.Specular.a};
+}
+
+// The bat at its place above the bottom, the camera's distance for the level's size on the
+// display's width, and the music's other order.
+void StartBatCameraAndMusic(const SLevelFileHeader& header)
+{
+    g_machine.x = 0.0f;
+    g_machine.y = g_machine.halfHeight - g_field.top + 12.5f;
+    g_machine.z = 0.0f;
+    const float width = float(g_app.displayMode.Width);
+    g_game.levelCameraDistance =
+        width * 8 / 1024 + 8.0f * std::max(header.width, header.height) + 91;
+    g_sound.ToggleMusicOrder();
+}
+
+} // namespace
+
 bool LoadLevelWords(const DWORD* words, size_t count)
 {
     if (!CheckLevelWords(words, count))
         return false;
-
     SLevelFileHeader header;
     header.width = INT(words[0]);
     header.height = INT(words[1]);
     header.depth = INT(words[2]);
     header.blockCount = INT(words[3]);
     header.scene = words[4];
-
-    g_editor.fieldWidth = header.width;
-    g_editor.fieldHeight = header.height;
-    g_editor.fieldDepth = header.depth;
-
-    g_field.SetLevelSize(header.width, header.height);
-    g_field.basePlaneIndex = Low(header.scene);
-    g_field.backgroundIndex = High(header.scene);
-    const float halfWidth = g_field.halfWidth, top = g_field.top, margin = g_field.margin;
+    SetArena(header);
 
     const size_t n = size_t(header.blockCount);
-    const DWORD* column = words + LEVEL_HEADER_WORDS;
-    const DWORD* row = column + n;
-    const DWORD* layer = row + n;
-    const DWORD* typeWord = layer + n;
-    const DWORD* colour = typeWord + n;
-    const DWORD* textureWord = colour + n;
-    const DWORD* direction = count > LEVEL_HEADER_WORDS + 6 * n ? textureWord + n : nullptr;
-
+    const SBlockArrays arrays = BlockArrays(words, count, n);
     std::srand(timeGetTime());
     CBlockField& field = g_blockField;
-    field.mixersOut = 0;
-    field.generatorsLeft = 0;
-    field.destroyedCount = 0;
-    field.breakSoundCooldown = 0;
-
+    ResetCounters(field);
     for (size_t i = 0; i < n; i++)
     {
         CBlock* b = field.AddBlock(0, 0, 0);
-        b->column = float(INT(column[i]));
-        b->row = float(INT(row[i]));
-        b->layer = float(INT(layer[i]));
-
-        b->textureWord = INT(textureWord[i]);
-        b->textureColumn = High(textureWord[i]);
-        b->textureRow = Low(textureWord[i]);
-        b->secondAtlas = b->textureRow >= 100;
-        if (b->secondAtlas)
-            b->textureRow -= 100;
-        b->water = b->textureColumn == 87;
-
-        b->type = Low(typeWord[i]);
-        const int bonusField = High(typeWord[i]);
-        b->bonus = bonusField - 1 > 28 ? bonusField - 30 : bonusField - 1;
-
-        D3DCOLOR c = colour[i];
-        if (b->type == 63)
-        {
-            c = 0xFFFFFFFF;
-            b->textureColumn = 86;
-            b->water = 0;
-        }
-
-        if (direction)
-        {
-            LONGLONG x = LONGLONG(INT(direction[i])) - 10;
-            if (x > 100)
-                x = 0;
-            b->direction.x = float(x);
-            if (x == -1 || x == 1)
-            {
-                b->moving = 1;
-                D3DXVec3Normalize(&b->direction, &b->direction);
-            }
-        }
-
-        b->SetColor(c);
-        b->position.x = 12 * b->column - halfWidth + margin + 6;
-        b->position.y = top - margin - 3 - 6 * b->row;
-        b->position.z = -6 * b->layer;
-
-        if (b->type == 58 || b->type == 66)
-        {
-            g_explosions.Add(g_app.device, b->position.x / 2, b->position.y / 2,
-                             b->position.z / 2 - 2.5f, b->colour, 4, b->type == 58 ? 1 : 2);
-            if (b->type == 66)
-                b->hitPoints = 3;
-        }
-        if (b->type == 6 || b->type == 29)
-            b->hitPoints = 2;
-        else if (b->type == 59 || b->type == 60)
-            b->hitPoints = 3;
-
-        b->SetMeshFromType();
-        if (b->meshId == 22)
-            b->hitPoints = 50;
-        if (b->colour < 0x01000000)
-            b->hitPoints = 2;
-
-        const SBlockType* type = FindBlockType(b->type);
-        b->halfWidth = type->halfWidth;
-        b->halfHeight = type->halfHeight;
-        b->halfDepth = type->halfDepth;
-
-        switch (b->type)
-        {
-        case 80:
-        case 81:
-            b->direction = D3DXVECTOR3(b->type == 80 ? -1.0f : 1.0f, 0, 0);
-            b->subsetCount = 2;
-            b->hitPoints = 50;
-            break;
-        case 83:
-        case 84:
-            b->subsetCount = 2;
-            b->UpdateStateMaterial();
-            b->hitPoints = 50;
-            break;
-        default:
-            break;
-        }
-        const int t = b->type;
-        if (t == 151 || (t >= 158 && t <= 164) || (t >= 88 && t <= 91) || t == 97 || t == 98 ||
-            t == 100 || t == 136 || t == 137 || t == 298 || t == 299 || t == 302 || t == 303)
-            b->subsetCount = 2;
-        if (t == 164)
-        {
-            b->generatorTimer = b->generatorInterval;
-            b->hitPoints = 50;
-            b->generatorClear = 1;
-            field.generatorsLeft++;
-        }
-        if (b->meshId == 20 || b->meshId == 21)
-            b->colorMaterial.Specular = {1, 1, 1, b->colorMaterial.Specular.a};
-
+        ReadBlock(*b, arrays, i);
+        PlaceBlock(*b);
+        StartAsType(*b, field);
         field.MarkBlock(*b);
     }
-
-    g_machine.x = 0.0f;
-    g_machine.y = g_machine.halfHeight - top + 12.5f;
-    g_machine.z = 0.0f;
-    const float width = float(g_app.displayMode.Width);
-    g_game.levelCameraDistance =
-        width * 8 / 1024 + 8.0f * std::max(header.width, header.height) + 91;
-    g_sound.ToggleMusicOrder();
+    StartBatCameraAndMusic(header);
     return true;
 }
 

@@ -183,10 +183,10 @@ TEST_F(Blocks, PassedOver)
     CBlock* dying = Block(0, 0, 6, 3, 2);
     dying->removalTimer = 0;
     CBlock* ram = Block(0, 0, 6, 3, 2);
-    ram->meshId = 34;
+    ram->type = 83;       // a ram
     ram->direction.x = 1; // sliding
     CBlock* pusher = Block(0, 0, 6, 3, 2);
-    pusher->meshId = 32;
+    pusher->type = 80; // a pusher
     pusher->state = 1;
     SBall* b = At(0, -5.25f, 0, 1);
     b->HitBlocks();
@@ -257,10 +257,10 @@ TEST_F(Blocks, BigFireBallPassesThroughAndBurns)
 TEST_F(Blocks, BlastBlockGoesAtOnceAndTakesItsNeighbours)
 {
     CBlock* blast = Cell(5, 5, 0);
-    blast->meshId = 20;
+    blast->type = 61; // a blast block
     blast->hitPoints = 3;
     CBlock* nextBlast = Cell(6, 5, 0);
-    nextBlast->meshId = 21;
+    nextBlast->type = 62;
     Cell(4, 5, 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(pending.Count(EXPLOSION), 2); // the hit one and the plain neighbour
@@ -288,7 +288,7 @@ TEST_F(Blocks, HiddenLampBlockTurnsVisibleAndGainsAHitPoint)
 TEST_F(Blocks, RamSwitchesOnAndStarts)
 {
     CBlock* ram = Block(0, 0, 6, 3, 50);
-    ram->meshId = 34;
+    ram->type = 83; // a ram
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(ram->state, 1);
     EXPECT_EQ(pending.Count(RAM_START), 1);
@@ -297,8 +297,7 @@ TEST_F(Blocks, RamSwitchesOnAndStarts)
 TEST_F(Blocks, PusherMovesOneColumnAndStaysInTheGrid)
 {
     CBlock* pusher = Cell(5, 5, 0);
-    pusher->meshId = 32;
-    pusher->type = 81;
+    pusher->type = 81; // a pusher to the right
     pusher->hitPoints = 50;
     pusher->direction.x = 1;
     At(0, -5.25f, 0, 1)->HitBlocks();
@@ -313,7 +312,6 @@ TEST_F(Blocks, PusherMovesOneColumnAndStaysInTheGrid)
     g_blockField.Clear();
     CBlock* edge = Cell(19, 5, 0);
     edge->position = D3DXVECTOR3(0, 0, 0);
-    edge->meshId = 32;
     edge->type = 81;
     edge->hitPoints = 50;
     edge->direction.x = 1;

@@ -1,11 +1,13 @@
 #include "game/block.h"
 #include "game/blockfield.h"
 #include "game/blocktypes.h"
+#include "unit/models/block_types.h"
 
 #include <gtest/gtest.h>
 
 #include <numbers>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -59,44 +61,64 @@ TEST(BlockTypes, SampleRows)
     }
 }
 
-// The level reader's own size list, kept apart from the type table: both must agree.
-TEST(BlockTypes, SizesAgreeWithTheReadersList)
+// Every column of every type against the tests' own table.
+TEST(BlockTypes, EveryTypeAgreesWithTheOracle)
 {
-    struct SRange
+    for (const SBlockTypeRow& o : kBlockTypes)
     {
-        int first, last;
-        float hw, hh, hd;
-    };
-    const SRange sizes[] = {
-        {71, 71, 6, 3, 6},     {72, 72, 6, 3, 9},     {73, 73, 6, 3, 12},    {74, 74, 12, 3, 3},
-        {75, 75, 6, 6, 3},     {76, 76, 12, 6, 3},    {77, 77, 12, 9, 3},    {78, 78, 12, 3, 6},
-        {79, 79, 12, 3, 9},    {85, 94, 6, 6, 6},     {95, 98, 12, 3, 9},    {99, 102, 6, 3, 12},
-        {103, 105, 6, 3, 9},   {106, 109, 12, 3, 6},  {110, 117, 12, 6, 3},  {120, 121, 6, 6, 3},
-        {134, 137, 6, 12, 9},  {142, 142, 6, 12, 9},  {138, 141, 6, 6, 6},   {143, 151, 6, 6, 6},
-        {152, 153, 6, 6, 3},   {158, 159, 6, 6, 3},   {164, 164, 6, 6, 3},   {154, 155, 6, 3, 6},
-        {160, 161, 6, 3, 6},   {156, 157, 6, 6, 6},   {162, 163, 6, 6, 6},   {165, 165, 18, 9, 3},
-        {166, 166, 18, 3, 9},  {167, 167, 12, 12, 3}, {168, 168, 12, 3, 12}, {169, 170, 12, 3, 6},
-        {171, 174, 12, 6, 3},  {175, 178, 12, 3, 6},  {179, 182, 12, 3, 3},  {183, 184, 6, 3, 6},
-        {185, 188, 6, 12, 6},  {189, 189, 6, 6, 9},   {190, 190, 6, 12, 3},  {192, 192, 6, 12, 3},
-        {191, 191, 12, 3, 3},  {193, 193, 6, 3, 12},  {194, 198, 6, 3, 6},   {199, 199, 6, 6, 3},
-        {300, 308, 6, 6, 3},   {200, 234, 6, 6, 6},   {237, 299, 6, 6, 6},   {309, 309, 12, 3, 12},
-        {310, 310, 6, 12, 12},
-    };
-    for (int code = 0; code < BLOCK_TYPE_COUNT; code++)
-    {
-        float hw = 6, hh = 3, hd = 3;
-        for (const SRange& r : sizes)
-            if (code >= r.first && code <= r.last)
-            {
-                hw = r.hw;
-                hh = r.hh;
-                hd = r.hd;
-            }
-        const SBlockType* t = FindBlockType(code);
-        EXPECT_EQ(t->halfWidth, hw) << code;
-        EXPECT_EQ(t->halfHeight, hh) << code;
-        EXPECT_EQ(t->halfDepth, hd) << code;
+        SCOPED_TRACE(o.type);
+        const SBlockType* t = FindBlockType(o.type);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->meshId, o.mesh);
+        EXPECT_EQ(t->halfWidth, o.hx);
+        EXPECT_EQ(t->halfHeight, o.hy);
+        EXPECT_EQ(t->halfDepth, o.hz);
+        EXPECT_FLOAT_EQ(t->yaw, o.yaw * Q);
+        EXPECT_FLOAT_EQ(t->pitch, o.pitch * Q);
+        EXPECT_FLOAT_EQ(t->roll, o.roll * Q);
+        EXPECT_EQ(t->subsets, o.subsets);
+
+        SBlockKindRow kind{o.type, 1, 100, ""};
+        for (const SBlockKindRow& k : kBlockKinds)
+            if (k.type == o.type)
+                kind = k;
+        const std::string b = kind.behaviour;
+        EXPECT_EQ(t->hitPoints, kind.hitPoints);
+        EXPECT_EQ(t->points, kind.points);
+        EXPECT_EQ(t->Spins(), b == "spinning");
+        EXPECT_EQ(t->Bobs(), b == "bobbing");
+        EXPECT_EQ(t->IsLamp(), b == "lamp" || b == "hit lamp");
+        EXPECT_EQ(t->IsHitLamp(), b == "hit lamp");
+        EXPECT_EQ(t->IsBlast(), b == "blast");
+        EXPECT_EQ(t->IsIndestructible(), b == "indestructible");
+        EXPECT_EQ(t->PushStep(), b == "pusher left" ? -1 : b == "pusher right" ? 1 : 0);
+        EXPECT_EQ(t->IsPusher(), t->PushStep() != 0);
+        EXPECT_EQ(t->IsSinking(), b == "sinking");
+        EXPECT_EQ(t->IsRam(), b == "ram");
+        EXPECT_EQ(t->IsGenerator(), b == "generator");
+        EXPECT_EQ(t->IsCrate(), b == "crate");
+        EXPECT_EQ(t->IsOptional(), b == "indestructible" || b == "generator");
     }
+}
+
+TEST(BlockTypes, WhatFollowsFromTheBehaviour)
+{
+    // The lamps' glow textures; pushers, rams and generators keep their hit points hidden; the
+    // optional blocks, pushers and rams keep their subsets when hit.
+    EXPECT_EQ(BlockType(58).GlowTexture(), 1);
+    EXPECT_EQ(BlockType(66).GlowTexture(), 2);
+    for (int code : {80, 81, 83, 84, 164})
+        EXPECT_EQ(BlockType(code).HiddenHitPoints(), 50) << code;
+    for (int code : {0, 6, 59, 66, 61})
+        EXPECT_EQ(BlockType(code).HiddenHitPoints(), 2) << code;
+    for (int code : {63, 164, 80, 81, 83, 84})
+        EXPECT_FALSE(BlockType(code).WearsDown()) << code;
+    for (int code : {0, 6, 59, 66, 61, 82, 237})
+        EXPECT_TRUE(BlockType(code).WearsDown()) << code;
+    // A code without an entry is plain, without a model.
+    EXPECT_EQ(BlockType(312).meshId, -1);
+    EXPECT_EQ(BlockType(-1).behaviour, BLOCK_PLAIN);
+    EXPECT_EQ(BlockType(0xFFFF).hitPoints, 1);
 }
 
 TEST(BlockTypes, ModelFileNames)

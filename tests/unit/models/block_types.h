@@ -1,5 +1,6 @@
 // The block type table: mesh id, half sizes and rotation (quarter turns of yaw, pitch, roll)
-// per type code, with the number of subsets the game draws.
+// per type code, with the number of subsets the game draws; and the types whose hit points,
+// score or behaviour differ from one hit point, 100 points and none.
 #pragma once
 
 struct SBlockTypeRow
@@ -324,4 +325,33 @@ inline constexpr SBlockTypeRow kBlockTypes[312] = {
     {309, 98, 12.0f, 3.0f, 12.0f, 0.0f, -1.0f, 0.0f, 1},
     {310, 98, 6.0f, 12.0f, 12.0f, -1.0f, 0.0f, 1.0f, 1},
     {311, 99, 6.0f, 3.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1},
+};
+
+struct SBlockKindRow
+{
+    int type;
+    int hitPoints;
+    int points;
+    const char* behaviour;
+};
+
+inline constexpr SBlockKindRow kBlockKinds[] = {
+    {6, 2, 200, ""},
+    {14, 1, 100, "spinning"},
+    {15, 1, 100, "bobbing"},
+    {29, 2, 200, ""},
+    {58, 1, 100, "lamp"},
+    {59, 3, 300, ""},
+    {60, 3, 300, ""},
+    {61, 1, 100, "blast"},
+    {62, 1, 100, "blast"},
+    {63, 50, 500, "indestructible"},
+    {66, 3, 100, "hit lamp"},
+    {80, 50, 100, "pusher left"},
+    {81, 50, 100, "pusher right"},
+    {82, 1, 100, "sinking"},
+    {83, 50, 100, "ram"},
+    {84, 50, 100, "ram"},
+    {164, 50, 500, "generator"},
+    {237, 1, 100, "crate"},
 };

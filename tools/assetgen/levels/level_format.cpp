@@ -1,5 +1,7 @@
 #include "levels/level_format.h"
 
+#include "game/blocktypes.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -8,34 +10,12 @@
 namespace assetgen::levels
 {
 
-void HalfSizes(int code, int& w, int& h, int& d)
+void CellsOf(int code, int& columns, int& rows, int& layers)
 {
-    struct Range
-    {
-        int lo, hi, w, h, d;
-    };
-    static const Range table[] = {
-        {71, 71, 6, 3, 6},     {72, 72, 6, 3, 9},     {73, 73, 6, 3, 12},    {74, 74, 12, 3, 3},
-        {75, 75, 6, 6, 3},     {76, 76, 12, 6, 3},    {77, 77, 12, 9, 3},    {78, 78, 12, 3, 6},
-        {79, 79, 12, 3, 9},    {85, 94, 6, 6, 6},     {95, 98, 12, 3, 9},    {99, 102, 6, 3, 12},
-        {103, 105, 6, 3, 9},   {106, 109, 12, 3, 6},  {110, 117, 12, 6, 3},  {120, 121, 6, 6, 3},
-        {134, 137, 6, 12, 9},  {142, 142, 6, 12, 9},  {138, 141, 6, 6, 6},   {143, 151, 6, 6, 6},
-        {152, 153, 6, 6, 3},   {158, 159, 6, 6, 3},   {164, 164, 6, 6, 3},   {154, 155, 6, 3, 6},
-        {160, 161, 6, 3, 6},   {156, 157, 6, 6, 6},   {162, 163, 6, 6, 6},   {165, 165, 18, 9, 3},
-        {166, 166, 18, 3, 9},  {167, 167, 12, 12, 3}, {168, 168, 12, 3, 12}, {169, 170, 12, 3, 6},
-        {171, 174, 12, 6, 3},  {175, 178, 12, 3, 6},  {179, 182, 12, 3, 3},  {183, 184, 6, 3, 6},
-        {185, 188, 6, 12, 6},  {189, 189, 6, 6, 9},   {190, 190, 6, 12, 3},  {192, 192, 6, 12, 3},
-        {191, 191, 12, 3, 3},  {193, 193, 6, 3, 12},  {194, 198, 6, 3, 6},   {199, 199, 6, 6, 3},
-        {300, 308, 6, 6, 3},   {200, 234, 6, 6, 6},   {237, 299, 6, 6, 6},   {309, 309, 12, 3, 12},
-        {310, 310, 6, 12, 12},
-    };
-    w = 6, h = 3, d = 3;
-    for (const Range& r : table)
-        if (code >= r.lo && code <= r.hi)
-        {
-            w = r.w, h = r.h, d = r.d;
-            return;
-        }
+    const SBlockType& t = BlockType(code);
+    columns = int(t.halfWidth / 6);
+    rows = int(t.halfHeight / 3);
+    layers = int(t.halfDepth / 3);
 }
 
 namespace
@@ -107,9 +87,8 @@ Block ParseBlockWords(std::istringstream& in, const std::filesystem::path& file,
 void Place(Level& level, std::vector<uint8_t>& grid, const Block& b,
            const std::filesystem::path& file, int line)
 {
-    int hw, hh, hd;
-    HalfSizes(b.code, hw, hh, hd);
-    int cols = hw / 6, rows = hh / 3, layers = hd / 3;
+    int cols, rows, layers;
+    CellsOf(b.code, cols, rows, layers);
     if (b.column < 0 || b.row < 0 || b.layer < 0 || b.column + cols > level.width ||
         b.row + rows > level.height || b.layer + layers > level.depth)
         Fail(file, line,

@@ -36,8 +36,8 @@ struct LevelSet
     std::vector<Level> levels;
 };
 
-// Half sizes of a block code in units (width per 6, height and depth per 3 are cells).
-void HalfSizes(int code, int& halfWidth, int& halfHeight, int& halfDepth);
+// Cells a block of the code covers across, down and in depth, from the game's type table.
+void CellsOf(int code, int& columns, int& rows, int& layers);
 
 // Parses one set description; throws std::runtime_error naming the file and line on errors
 // (unknown words, grid lines of the wrong size, blocks outside the field or overlapping).

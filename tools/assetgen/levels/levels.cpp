@@ -3,6 +3,7 @@
 #include "common/draw.h"
 #include "common/noise.h"
 #include "common/output.h"
+#include "game/blocktypes.h"
 #include "levels/level_format.h"
 #include "registry.h"
 
@@ -56,7 +57,7 @@ void SkyTones(int background, Rgba& top, Rgba& bottom)
 
 Rgba BlockColour(const Block& b)
 {
-    if (b.code == 63)
+    if (BlockType(b.code).IsIndestructible())
         return {0.85f, 0.87f, 0.9f, 1};
     if (b.cellColumn == 87)
         return {0.2f, 0.55f, 0.95f, 1};
@@ -105,13 +106,13 @@ Image Thumbnail(const Level* level, int number)
                      [](const Block* a, const Block* b) { return a->layer < b->layer; });
     for (const Block* b : order)
     {
-        int hw, hh, hd;
-        HalfSizes(b->code, hw, hh, hd);
+        int columns, rows, layers;
+        CellsOf(b->code, columns, rows, layers);
         float lift = b->layer * std::min(1.5f, ch * 0.3f);
         float bx = x0 + b->column * cw + lift, by = y0 + b->row * ch - lift;
-        float bw = cw * (hw / 6), bh = ch * (hh / 3);
+        float bw = cw * columns, bh = ch * rows;
         Rgba c = BlockColour(*b);
-        if ((b->colour >> 24) == 0 && b->code != 63)
+        if ((b->colour >> 24) == 0 && !BlockType(b->code).IsIndestructible())
         {
             StrokeRoundRect(img, bx + 0.8f, by + 0.8f, bx + bw - 0.8f, by + bh - 0.8f, 1, 0.8f,
                             {1, 1, 1, 0.45f});
