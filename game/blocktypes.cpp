@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 namespace
@@ -181,37 +180,58 @@ const SKindRow KIND_ROWS[] = {
     {302, 303, 1, 2, 100, BLOCK_PLAIN},
 };
 
-constexpr SBlockType PLAIN_TYPE = {-1, 0, 0, 0, 6, 3, 3, 1, 1, 100, BLOCK_PLAIN};
+// A number of a rotation list: an optional sign, digits, an optional fraction.
+constexpr float ReadNumber(const char*& s)
+{
+    const bool negative = *s == '-';
+    if (negative)
+        s++;
+    float value = 0;
+    while (*s >= '0' && *s <= '9')
+        value = value * 10 + float(*s++ - '0');
+    if (*s == '.')
+    {
+        s++;
+        float scale = 1;
+        float fraction = 0;
+        while (*s >= '0' && *s <= '9')
+        {
+            fraction = fraction * 10 + float(*s++ - '0');
+            scale *= 10;
+        }
+        value += fraction / scale;
+    }
+    return negative ? -value : value;
+}
 
 // Reads the next rotation of a row's list; "0" is no rotation.
-const char* ReadRotation(const char* s, float q[3])
+constexpr const char* ReadRotation(const char* s, float q[3])
 {
     while (*s == ' ')
         s++;
     q[0] = q[1] = q[2] = 0;
     if (*s == '0')
         return s + 1;
-    char* end = nullptr;
     s++; // '('
     for (int i = 0; i < 3; i++)
     {
-        q[i] = std::strtof(s, &end);
-        s = end + 1; // ',' or ')'
+        q[i] = ReadNumber(s);
+        s++; // ',' or ')'
     }
     return s;
 }
 
-std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
+constexpr std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
 {
     std::array<SBlockType, BLOCK_TYPE_COUNT> table{};
     const float quarter = std::numbers::pi_v<float> / 2;
     for (const STypeRow& row : TYPE_ROWS)
     {
-        float q[3][12];
+        float q[3][12] = {};
         int count = 0;
         for (const char* s = row.rotations; *s && count < 12; count++)
         {
-            float r[3];
+            float r[3] = {};
             s = ReadRotation(s, r);
             q[0][count] = r[0];
             q[1][count] = r[1];
@@ -221,6 +241,7 @@ std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
         {
             const int i = count == 1 ? 0 : code - row.first;
             SBlockType& t = table[code];
+            t = PLAIN_BLOCK_TYPE;
             t.meshId = row.meshId < 0 ? code : row.meshId;
             t.yaw = q[0][i] * quarter;
             t.pitch = q[1][i] * quarter;
@@ -228,10 +249,6 @@ std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
             t.halfWidth = float(row.halfWidth);
             t.halfHeight = float(row.halfHeight);
             t.halfDepth = float(row.halfDepth);
-            t.hitPoints = PLAIN_TYPE.hitPoints;
-            t.subsets = PLAIN_TYPE.subsets;
-            t.points = PLAIN_TYPE.points;
-            t.behaviour = PLAIN_TYPE.behaviour;
         }
     }
     for (const SKindRow& row : KIND_ROWS)
@@ -248,18 +265,14 @@ std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
 
 } // namespace
 
+// Made while compiling: ready before any code of the program runs.
+constinit const std::array<SBlockType, BLOCK_TYPE_COUNT> BLOCK_TYPE_TABLE = BuildTable();
+
 const SBlockType* FindBlockType(int code)
 {
-    static const std::array<SBlockType, BLOCK_TYPE_COUNT> table = BuildTable();
     if (code < 0 || code >= BLOCK_TYPE_COUNT)
         return nullptr;
-    return &table[code];
-}
-
-const SBlockType& BlockType(int code)
-{
-    const SBlockType* t = FindBlockType(code);
-    return t ? *t : PLAIN_TYPE;
+    return &BLOCK_TYPE_TABLE[code];
 }
 
 std::string BlockMeshFileName(int meshId)

@@ -2,6 +2,7 @@
 // subsets the game draws of it, its score and the behaviour it has in play.
 #pragma once
 
+#include <array>
 #include <string>
 
 constexpr int BLOCK_TYPE_COUNT = 312;
@@ -64,10 +65,18 @@ struct SBlockType
     bool WearsDown() const { return !IsOptional() && !IsPusher() && !IsRam(); }
 };
 
+// A one-cell type without a model or anything of its own.
+inline constexpr SBlockType PLAIN_BLOCK_TYPE = {-1, 0, 0, 0, 6, 3, 3, 1, 1, 100, BLOCK_PLAIN};
+
+extern const std::array<SBlockType, BLOCK_TYPE_COUNT> BLOCK_TYPE_TABLE;
+
 // The entry of a type code, or null when the code has none (below 0, above 311).
 const SBlockType* FindBlockType(int code);
-// The same, or for a code without an entry a plain one-cell type without a model.
-const SBlockType& BlockType(int code);
+// The same, or for a code without an entry the plain type.
+inline const SBlockType& BlockType(int code)
+{
+    return code >= 0 && code < BLOCK_TYPE_COUNT ? BLOCK_TYPE_TABLE[code] : PLAIN_BLOCK_TYPE;
+}
 
 // Model file of a block mesh id, as the mesh list loads it ("graphics\models\blocks\...").
 std::string BlockMeshFileName(int meshId);
