@@ -1,5 +1,5 @@
 #include "game/blocktypes.h"
-#include "unit/blocks/world.h"
+#include "unit/blocks/owners.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace
 class BlockField : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetWorld(); }
+    void SetUp() override { ResetOwners(); }
     void TearDown() override
     {
         g_blockField.Clear();
         g_field = CField();
     }
-    static qvtest::CSoundLog& Sounds() { return World().sounds; }
-    static int Reached(const char* name) { return World().pending.Count(name); }
+    static qvtest::CSoundLog& Sounds() { return Owners().sounds; }
+    static int Reached(const char* name) { return Owners().pending.Count(name); }
 
     // A block of the type at a cell, with its size, marked in the grid.
     static CBlock* Place(int column, int row, int layer, int type = 0)
@@ -240,7 +240,7 @@ TEST_F(BlockField, RemovalScores)
                            {60, 300}, {63, 500}, {164, 500}, {311, 100}};
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         CBlock* b = Place(0, 0, 0, c.type);
         b->hitPoints = 0;
         b->removalTimer = 0;
@@ -303,7 +303,7 @@ TEST_F(BlockField, BreakSoundCooldown)
     EXPECT_EQ(Sounds().Heard(), std::vector<int>{0});
     EXPECT_FLOAT_EQ(g_blockField.breakSoundCooldown, 0.12f);
 
-    ResetWorld();
+    ResetOwners();
     CBlock* glass = Place(0, 0, 0);
     glass->SetColor(0x88FFFFFF);
     glass->hitPoints = 0;
@@ -360,7 +360,7 @@ TEST_F(BlockField, SplintersOfLargeBlocks)
     };
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         CBlock* b = Place(0, 0, 0, c.type);
         const D3DXVECTOR3 p = b->position;
         SSplinterPlace places[SPLINTER_PLACES_MAX];

@@ -6,7 +6,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
 #include "support/device.h"
-#include "unit/blocks/world.h"
+#include "unit/blocks/owners.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(BlockMeshes, TheGameFoldersModelsLoad)
     EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
     // Every type's model has at least the subsets the game draws of it: those of a block of that
     // type read from a level file.
-    ResetWorld();
+    ResetOwners();
     for (DWORD type = 0; type < DWORD(BLOCK_TYPE_COUNT); type++)
     {
         const DWORD words[] = {10, 10, 10, 1, 0, 0, 0, 0, type, 0xFFFFFFFF, 0};

@@ -2,7 +2,7 @@
 #include "game/blocktypes.h"
 #include "game/levelfile.h"
 #include "platform/win32/files.h"
-#include "unit/blocks/world.h"
+#include "unit/blocks/owners.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ int LoadEveryLevel(std::set<int>& meshes)
         int levels = 0;
         for (int index = 0; !IsLastLevel(folder.c_str(), index); index++, levels++)
         {
-            ResetWorld();
+            ResetOwners();
             EXPECT_TRUE(LoadLevelFile(folder.c_str(), index)) << folder << " level " << index + 1;
             EXPECT_GT(g_blockField.blockCount, 0) << folder << " level " << index + 1;
             for (bool ok = g_blockField.blocks->First(); ok; ok = g_blockField.blocks->Next())

@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 #include "game/levelfile.h"
-#include "unit/blocks/world.h"
+#include "unit/blocks/owners.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ class LevelFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetWorld();
+        ResetOwners();
         g_editor.fieldWidth = g_editor.fieldHeight = g_editor.fieldDepth = 0;
         char name[] = "/tmp/qv-levels-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
@@ -215,7 +215,7 @@ TEST_F(LevelFile, TypeWords)
     };
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         CBlock* b = Only({0, 0, 0, Halves(c.high, c.low)});
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->type, c.code);
@@ -232,7 +232,7 @@ TEST_F(LevelFile, TextureWords)
     EXPECT_EQ(b->water, 0);
     EXPECT_EQ(b->textureWord, INT(Halves(3, 101)));
 
-    ResetWorld();
+    ResetOwners();
     b = Only({0, 0, 0, 0, 0xFFFFFFFF, Halves(87, 99)});
     EXPECT_EQ(b->textureColumn, 87);
     EXPECT_EQ(b->textureRow, 99);
@@ -240,7 +240,7 @@ TEST_F(LevelFile, TextureWords)
     EXPECT_EQ(b->water, 1);
 
     // Type 63 is white with column 86 whatever the file says.
-    ResetWorld();
+    ResetOwners();
     b = Only({0, 0, 0, 63, 0x00112233, Halves(87, 2)});
     EXPECT_EQ(b->colour, 0xFFFFFFFFu);
     EXPECT_EQ(b->textureColumn, 86);
@@ -274,7 +274,7 @@ TEST_F(LevelFile, Directions)
     };
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         CBlock* b = Only({0, 0, 0, 0, 0xFFFFFFFF, 0, c.value});
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->direction.x, c.x) << c.value;
@@ -282,9 +282,9 @@ TEST_F(LevelFile, Directions)
     }
 
     // Pushers get their own direction.
-    ResetWorld();
+    ResetOwners();
     EXPECT_EQ(Only({0, 0, 0, 80, 0xFFFFFFFF, 0, 11})->direction, D3DXVECTOR3(-1, 0, 0));
-    ResetWorld();
+    ResetOwners();
     EXPECT_EQ(Only({0, 0, 0, 81})->direction, D3DXVECTOR3(1, 0, 0));
 }
 
@@ -306,7 +306,7 @@ TEST_F(LevelFile, HitPointsAndSubsets)
     };
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         CBlock* b = Only({0, 0, 0, c.code, c.colour});
         ASSERT_NE(b, nullptr) << c.code;
         EXPECT_EQ(b->hitPoints, c.hitPoints) << c.code << " " << std::hex << c.colour;
@@ -333,8 +333,8 @@ TEST_F(LevelFile, SpecialTypes)
     std::vector<CBlock*> b = Blocks();
     EXPECT_FLOAT_EQ(b[0]->generatorTimer, 3.5f);
     EXPECT_EQ(b[0]->generatorClear, 1);
-    EXPECT_EQ(World().pending.Count(EXPLOSION), 2); // a glow for each lamp
-    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1);    // ram switched off: red
+    EXPECT_EQ(Owners().pending.Count(EXPLOSION), 2); // a glow for each lamp
+    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1);     // ram switched off: red
     EXPECT_EQ(b[5]->colorMaterial.Specular.r, 1);
     EXPECT_FLOAT_EQ(b[4]->colorMaterial.Specular.r, 0.15f);
 }
@@ -359,12 +359,12 @@ TEST_F(LevelFile, LargeBlocksCoverTheirCells)
     EXPECT_EQ(marked, 4);
 
     // A deep block at the last layers it fits, and two blocks sharing a cell.
-    ResetWorld();
+    ResetOwners();
     ASSERT_NE(Only({19, 19, 16, 73}), nullptr);
     EXPECT_EQ(g_blockField.grid[CBlockField::CellIndex(19, 19, 19)], 10);
     SLevel twice;
     twice.blocks = {{1, 1, 1}, {1, 1, 1}};
-    ResetWorld();
+    ResetOwners();
     ASSERT_TRUE(Load(twice));
     EXPECT_EQ(g_blockField.grid[CBlockField::CellIndex(1, 1, 1)], 20);
 }
@@ -432,7 +432,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
     g_editor.fieldDepth = 13;
     for (const SCase& c : cases)
     {
-        ResetWorld();
+        ResetOwners();
         EXPECT_FALSE(CheckLevelWords(c.words.data(), c.words.size())) << c.what;
         EXPECT_FALSE(LoadLevelWords(c.words.data(), c.words.size())) << c.what;
         Write("level_1.bbl", c.words);
@@ -443,7 +443,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
         for (BYTE v : g_blockField.grid)
             gridEmpty = gridEmpty && v == 0;
         EXPECT_TRUE(gridEmpty) << c.what;
-        EXPECT_TRUE(World().Untouched()) << c.what;
+        EXPECT_TRUE(Owners().Untouched()) << c.what;
         EXPECT_EQ(g_editor.fieldWidth, 11) << c.what;
         EXPECT_EQ(g_editor.fieldHeight, 12) << c.what;
         EXPECT_EQ(g_editor.fieldDepth, 13) << c.what;
@@ -464,7 +464,7 @@ TEST_F(LevelFile, BrokenFilesAreRejectedAndChangeNothing)
             bytes.push_back((v >> (8 * i)) & 0xFF);
     bytes.push_back(0xAB);
     WriteBytes("level_1.bbl", bytes);
-    ResetWorld();
+    ResetOwners();
     EXPECT_TRUE(LoadLevelFile(Folder().c_str(), 0));
     EXPECT_EQ(g_blockField.blockCount, 2);
 }

@@ -24,7 +24,7 @@ inline constexpr const char* LAMP_GLOW_ENDS = "CExplosions: a lamp block's glow 
 inline constexpr const char* TOWER_TARGET =
     "CLaserTowers: the blocks a removal passes over are no targets";
 
-struct SBlockWorld
+struct SBlockOwners
 {
     qvtest::CSoundLog sounds;
     qvtest::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
@@ -45,15 +45,15 @@ struct SBlockWorld
     }
 };
 
-inline SBlockWorld& World()
+inline SBlockOwners& Owners()
 {
-    static SBlockWorld world;
+    static SBlockOwners world;
     return world;
 }
 
 // A fresh arena, game and bat (standing at y = -1000 until a level places it), a display 1024
 // wide, the music at order 0, the logs cleared and an empty level in play.
-inline void ResetWorld()
+inline void ResetOwners()
 {
     g_field = CField();
     g_field.basePlaneIndex = g_field.backgroundIndex = -1;
@@ -64,8 +64,8 @@ inline void ResetWorld()
     g_machine.superParts = 0;
     g_app.displayMode.Width = 1024;
     g_sound.musicOrder = 0;
-    World().sounds.Clear();
-    World().pending.Clear();
+    Owners().sounds.Clear();
+    Owners().pending.Clear();
     g_blockField.Clear();
     g_blockField.mixersOut = g_blockField.generatorsLeft = 0;
     g_blockField.breakSoundCooldown = 0;
