@@ -1,7 +1,7 @@
 // The audio mixer: 40 looping effect streams and the tracker music mixed for one second of
 // 44100 Hz stereo, in device-sized blocks. Time per iteration / 1 s = cost against real time.
 #include "platform/audio/bass.h"
-#include "tests/unit/audio/audiofiles.h"
+#include "tests/support/audio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ struct SScene
             for (size_t k = 0; k < s.size(); ++k)
                 s[k] = 0.02f * std::sin(k * (0.01 + 0.003 * i));
             const std::string path = (dir / ("s" + std::to_string(i) + ".wav")).string();
-            audiofiles::WriteWav(path, s, 1, 22050);
+            qv::test::WriteWav(path, s, 1, 22050);
             HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_SAMPLE_LOOP);
             BASS_ChannelPlay(h, TRUE);
             streams.push_back(h);
@@ -39,7 +39,7 @@ struct SScene
         if (withMusic)
         {
             const std::string path = (dir / "tune.mod").string();
-            audiofiles::WriteBytes(path, audiofiles::MakeModule(22, false, true));
+            qv::test::WriteBytes(path, qv::test::MakeModule(22, false, true));
             music =
                 BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_SAMPLE_LOOP | BASS_MUSIC_RAMP, 0);
             BASS_MusicSetAttribute(music, BASS_MUSIC_ATTRIB_AMPLIFY, 90);

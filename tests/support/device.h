@@ -3,7 +3,7 @@
 
 #include "platform/d3d9/d3d9.h"
 
-namespace qvtest
+namespace qv::test
 {
 
 // Windowed parameters; with `depth`, a 16-bit depth buffer and presenting at once (the GL
@@ -50,4 +50,4 @@ inline HRESULT CreateGlDevice(IDirect3D9** d3d, IDirect3DDevice9** device, UINT 
     return CreateDevice(false, d3d, device, WindowedParams(width, height, true));
 }
 
-} // namespace qvtest
+} // namespace qv::test

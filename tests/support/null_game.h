@@ -10,13 +10,11 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/game_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <unistd.h>
-
-namespace qvtest
+namespace qv::test
 {
 
 class NullGame
@@ -28,14 +26,8 @@ public:
         qv::test::UseNullDevice(true);
         qv::test::UseNullInput(true);
         qv::test::UseNullAudio(true);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
         qv::test::FreezeClock(true);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        StartDir() = cwd;
-        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
+        Folder().Enter();
         g_menu = new CMenu;
         g_app.windowed = true;
         ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
@@ -47,32 +39,19 @@ public:
     // The window goes, which runs the cleanup.
     static void Stop()
     {
-        if (g_app.mainWindow)
-            DestroyWindow(g_app.mainWindow);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
-        g_app.mainWindow = nullptr;
-        g_app.active = false;
+        CloseGameWindow();
         delete g_menu;
         g_menu = nullptr;
         qv::test::FreezeClock(false);
-        qv::test::SetLocalHour(-1);
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        ASSERT_EQ(chdir(StartDir().c_str()), 0);
+        Folder().Leave();
     }
 
 private:
-    static std::string& StartDir()
+    static CGameFolder& Folder()
     {
-        static std::string dir;
-        return dir;
+        static CGameFolder folder;
+        return folder;
     }
 };
 
-} // namespace qvtest
+} // namespace qv::test

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace qvtest
+namespace qv::test
 {
 
 class CPendingLog
@@ -44,4 +44,4 @@ private:
     std::map<std::string, int> start;
 };
 
-} // namespace qvtest
+} // namespace qv::test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace qvtest
+namespace qv::test
 {
 
 // The largest difference of the red, green and blue channels of two ARGB pixels.
@@ -17,4 +17,4 @@ inline int MaxChannelDiff(uint32_t a, uint32_t b)
     return worst;
 }
 
-} // namespace qvtest
+} // namespace qv::test

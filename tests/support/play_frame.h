@@ -14,6 +14,7 @@
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/game_folder.h"
 #include "support/pixels.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qvtest
+namespace qv::test
 {
 
 class PlayFrameTest : public ::testing::Test
@@ -31,19 +32,8 @@ protected:
     void SetUp() override
     {
         qv::test::UseNullDevice(false);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        startDir = cwd;
-        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
-
-        g_app.windowed = true;
-        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
-        ASSERT_TRUE(g_font.LoadTextures(false));
-        InitSceneLight();
-        ASSERT_TRUE(g_machine.LoadModels());
+        folder.Enter();
+        OpenGameWindow();
         EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
 
         g_game.level = 1;
@@ -62,19 +52,8 @@ protected:
     void TearDown() override
     {
         g_input.mouseState = {};
-        DestroyWindow(g_app.mainWindow);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
-        g_app.active = false;
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        qv::test::SetLocalHour(-1);
-        ASSERT_EQ(chdir(startDir.c_str()), 0);
+        CloseGameWindow();
+        folder.Leave();
     }
 
     // Runs `count` frames and reads the last one back.
@@ -102,8 +81,8 @@ protected:
         return Differing(a, b, 0, 0, w, h);
     }
 
-    std::string startDir;
+    CGameFolder folder;
     int w = 0, h = 0;
 };
 
-} // namespace qvtest
+} // namespace qv::test

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace qvtest
+namespace qv::test
 {
 
 class CSoundLog
@@ -106,4 +106,4 @@ private:
     std::vector<int> heard;
 };
 
-} // namespace qvtest
+} // namespace qv::test

@@ -8,12 +8,12 @@
 namespace
 {
 
-class BallFrame : public qvtest::PlayFrameTest
+class BallFrame : public qv::test::PlayFrameTest
 {
 protected:
     void SetUp() override
     {
-        qvtest::PlayFrameTest::SetUp();
+        qv::test::PlayFrameTest::SetUp();
         g_balls.InitDeviceObjects();
         EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
         g_balls.RemoveAll();
@@ -26,7 +26,7 @@ protected:
         g_balls.RemoveAll();
         g_balls.crBallTime = g_balls.hexagonTime = 0;
         g_balls.modeFlags = 1;
-        qvtest::PlayFrameTest::TearDown();
+        qv::test::PlayFrameTest::TearDown();
     }
 
     std::vector<uint32_t> Frame(const char* name)

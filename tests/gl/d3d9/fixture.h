@@ -98,8 +98,8 @@ public:
 
     void SetUp() override
     {
-        pp = qvtest::WindowedParams(kSize, kSize, true);
-        ASSERT_EQ(qvtest::CreateDevice(false, &d3d, &dev, pp), D3D_OK);
+        pp = qv::test::WindowedParams(kSize, kSize, true);
+        ASSERT_EQ(qv::test::CreateDevice(false, &d3d, &dev, pp), D3D_OK);
     }
 
     void TearDown() override

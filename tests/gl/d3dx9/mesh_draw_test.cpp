@@ -16,7 +16,7 @@ class GlMesh : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kSize, kSize), D3D_OK);
+        ASSERT_EQ(qv::test::CreateGlDevice(&d3d, &dev, kSize, kSize), D3D_OK);
         const std::string file = std::string(QV_FIXTURES) + "/d3dx9/two_materials.x";
         ID3DXBuffer* adjacency = nullptr;
         ASSERT_EQ(D3DXLoadMeshFromXA(file.c_str(), D3DXMESH_SYSTEMMEM, dev, &adjacency, &materials,

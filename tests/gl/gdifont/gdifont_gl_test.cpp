@@ -3,6 +3,8 @@
 #include "engine/gdifont.h"
 #include "platform/win32/win32.h"
 
+#include "support/device.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -47,13 +49,7 @@ TEST(GdiFontOnTheDevice, DrawsALineLikeTheReference)
     qv::test::UseNullDevice(false);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.Windowed = TRUE;
-    pp.BackBufferCount = 1;
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    D3DPRESENT_PARAMETERS pp = qv::test::WindowedParams(kWidth, kHeight, false);
     pp.hDeviceWindow = window;
     IDirect3DDevice9* dev = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,

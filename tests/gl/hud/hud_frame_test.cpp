@@ -14,7 +14,7 @@
 namespace
 {
 
-using HudFrame = qvtest::PlayFrameTest;
+using HudFrame = qv::test::PlayFrameTest;
 
 TEST_F(HudFrame, PlayFrameMatchesTheKeptFrame)
 {

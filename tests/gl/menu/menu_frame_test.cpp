@@ -36,7 +36,7 @@ TEST(MenuFrame, MainMenuAndALevelPage)
     qv::test::RecordMessageBoxes(true);
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
+    ASSERT_EQ(qv::test::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
     IDirect3DDevice9* savedDevice = g_app.device;
     g_app.device = dev;
     g_app.english = true;

@@ -250,7 +250,7 @@ TEST(ModelSheet, EveryModelShowsLitInItsCell)
 {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
+    ASSERT_EQ(qv::test::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
 
     const std::vector<SModel> models = Models();
     ASSERT_EQ(models.size(), static_cast<size_t>(kColumns * kRows));

@@ -32,7 +32,7 @@ std::string DataFingerprint()
     return text;
 }
 
-using PlayFrame = qvtest::PlayFrameTest;
+using PlayFrame = qv::test::PlayFrameTest;
 
 TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
 {

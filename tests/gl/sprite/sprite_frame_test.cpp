@@ -40,7 +40,7 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
 {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(qvtest::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
+    ASSERT_EQ(qv::test::CreateGlDevice(&d3d, &dev, kWidth, kHeight), D3D_OK);
     IDirect3DDevice9* saved = g_app.device;
     g_app.device = dev;
 
@@ -86,7 +86,7 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
     int off = 0, worst = 0;
     for (size_t i = 0; i < frame.size(); ++i)
     {
-        const int d = qvtest::MaxChannelDiff(frame[i], kept.argb[i]);
+        const int d = qv::test::MaxChannelDiff(frame[i], kept.argb[i]);
         worst = std::max(worst, d);
         off += d > 8;
     }
@@ -95,22 +95,23 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
 
     // A few pixels named outright (the sprite filters linearly, so within a few units).
     auto px = [&](int x, int y) { return frame[size_t(y) * w + x] & 0xFFFFFF; };
-    EXPECT_LE(qvtest::MaxChannelDiff(px(4, 4), 0x203050), 2);    // background
-    EXPECT_LE(qvtest::MaxChannelDiff(px(9, 9), 0x203050), 4);    // first texel: black, keyed out
-    EXPECT_LE(qvtest::MaxChannelDiff(px(38, 38), 0xE0E0FC), 12); // and its last
-    EXPECT_LE(qvtest::MaxChannelDiff(px(68, 12), 0x203050), 16); // fully transparent palette entry
-    EXPECT_LE(qvtest::MaxChannelDiff(px(49, 9), 0xFF0000), 4);   // opaque red entry
+    EXPECT_LE(qv::test::MaxChannelDiff(px(4, 4), 0x203050), 2);    // background
+    EXPECT_LE(qv::test::MaxChannelDiff(px(9, 9), 0x203050), 4);    // first texel: black, keyed out
+    EXPECT_LE(qv::test::MaxChannelDiff(px(38, 38), 0xE0E0FC), 12); // and its last
+    EXPECT_LE(qv::test::MaxChannelDiff(px(68, 12), 0x203050),
+              16);                                               // fully transparent palette entry
+    EXPECT_LE(qv::test::MaxChannelDiff(px(49, 9), 0xFF0000), 4); // opaque red entry
     // Text adds its colour times its alpha to the background: the first line's glyphs come out
     // as (0x20, 0x30, 0x50) + (0xFF, 0xE0, 0x40), the second's as the background plus half white.
     int yellow = 0, dimmed = 0;
     for (int y = 60; y < 96; ++y)
         for (int x = 8; x < 200; ++x)
-            yellow += qvtest::MaxChannelDiff(px(x, y), 0xFFFF90) <= 16;
+            yellow += qv::test::MaxChannelDiff(px(x, y), 0xFFFF90) <= 16;
     for (int y = 96; y < 128; ++y)
         for (int x = 64; x < 192; ++x)
         {
             const uint32_t c = px(x, y);
-            dimmed += qvtest::MaxChannelDiff(c, 0xA0B0D0) <= 12;
+            dimmed += qv::test::MaxChannelDiff(c, 0xA0B0D0) <= 12;
             EXPECT_LT((c >> 16) & 0xFF, 0xA8u);
         }
     EXPECT_GT(yellow, 150);

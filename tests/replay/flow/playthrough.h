@@ -18,6 +18,7 @@
 #include "menu/menu.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/game_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +50,8 @@ protected:
             return;
         qv::test::UseNullDevice(nullDevice);
         qv::test::UseNullWindows(nullDevice);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        s_startDir = cwd;
-        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
-        g_app.windowed = true;
-        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
-        ASSERT_TRUE(g_font.LoadTextures(false));
-        InitSceneLight();
-        ASSERT_TRUE(g_machine.LoadModels());
+        s_folder.Enter();
+        qv::test::OpenGameWindow();
         g_balls.InitMaterial();
         s_open = true;
     }
@@ -69,18 +60,8 @@ protected:
     {
         if (!s_open)
             return;
-        DestroyWindow(g_app.mainWindow); // runs the cleanup
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        qv::test::SetLocalHour(-1);
-        ASSERT_EQ(chdir(s_startDir.c_str()), 0);
+        qv::test::CloseGameWindow();
+        s_folder.Leave();
         s_open = false;
     }
 
@@ -255,7 +236,7 @@ protected:
     }
 
     static inline bool s_open = false;
-    static inline std::string s_startDir;
+    static inline qv::test::CGameFolder s_folder;
     std::unique_ptr<CMenu> menu;
     std::string levelRoot;
     int sets = 0;

@@ -1,5 +1,5 @@
 #include "platform/audio/bass.h"
-#include "unit/audio/audiofiles.h"
+#include "support/audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,38 +13,16 @@
 namespace
 {
 constexpr int kRate = 44100;
-
-std::vector<float> Mix(double seconds)
-{
-    std::vector<float> out(static_cast<size_t>(seconds * kRate) * 2);
-    qv::test::MixAudio(out.data(), static_cast<int>(out.size() / 2));
-    return out;
-}
-
-float Peak(const std::vector<float>& s)
-{
-    float p = 0;
-    for (float v : s)
-        p = std::max(p, std::fabs(v));
-    return p;
-}
-
-// Sign changes of the left channel: twice the frequency times the length.
-int Crossings(const std::vector<float>& s)
-{
-    int n = 0;
-    for (size_t i = 2; i < s.size(); i += 2)
-        if ((s[i] >= 0) != (s[i - 2] >= 0))
-            ++n;
-    return n;
-}
+using qv::test::Crossings;
+using qv::test::Mix;
+using qv::test::Peak;
 
 class Mixer : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        dir = audiofiles::TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = qv::test::TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         qv::test::UseNullAudio(true);
         ASSERT_TRUE(BASS_Init(1, kRate, 0, nullptr, nullptr));
     }
@@ -57,13 +35,13 @@ protected:
     HSTREAM Stream(const std::vector<float>& samples, int channels = 1, int rate = kRate)
     {
         std::string path = dir + "/s" + std::to_string(++files) + ".wav";
-        EXPECT_TRUE(audiofiles::WriteWav(path, samples, channels, rate));
+        EXPECT_TRUE(qv::test::WriteWav(path, samples, channels, rate));
         return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
     }
     HMUSIC Music(int orders, DWORD flags, bool shortOrders = false)
     {
         std::string path = dir + "/m" + std::to_string(++files) + ".mod";
-        EXPECT_TRUE(audiofiles::WriteBytes(path, audiofiles::MakeModule(orders, shortOrders)));
+        EXPECT_TRUE(qv::test::WriteBytes(path, qv::test::MakeModule(orders, shortOrders)));
         return BASS_MusicLoad(FALSE, path.c_str(), 0, 0, flags, 0);
     }
     std::string dir;
@@ -78,7 +56,7 @@ TEST_F(Mixer, StreamLevelIsChannelVolumeTimesGlobalVolume)
         float expected;
     } cases[] = {
         {100, 100, 0.5f}, {75, 50, 0.1875f}, {75, 100, 0.375f}, {0, 100, 0.0f}, {100, 0, 0.0f}};
-    HSTREAM s = Stream(audiofiles::Level(0.5f, 1.0));
+    HSTREAM s = Stream(qv::test::Level(0.5f, 1.0));
     ASSERT_NE(s, 0u);
     for (const Case& c : cases)
     {
@@ -96,7 +74,7 @@ TEST_F(Mixer, StreamLevelIsChannelVolumeTimesGlobalVolume)
 TEST_F(Mixer, ReplayRestartsInsteadOfOverlapping)
 {
     // 0.25 for 0.2 s, then silence.
-    HSTREAM s = Stream(audiofiles::Level(0.25f, 0.2, 0.8));
+    HSTREAM s = Stream(qv::test::Level(0.25f, 0.2, 0.8));
     ASSERT_NE(s, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
     EXPECT_NEAR(Mix(0.1)[0], 0.25f, 1e-3);
@@ -119,8 +97,8 @@ TEST_F(Mixer, ReplayRestartsInsteadOfOverlapping)
 
 TEST_F(Mixer, StreamsEndOrLoopAndStreamsAdd)
 {
-    HSTREAM a = Stream(audiofiles::Level(0.2f, 0.1));
-    HSTREAM b = Stream(audiofiles::Level(0.3f, 0.1));
+    HSTREAM a = Stream(qv::test::Level(0.2f, 0.1));
+    HSTREAM b = Stream(qv::test::Level(0.3f, 0.1));
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
@@ -138,7 +116,7 @@ TEST_F(Mixer, StreamsEndOrLoopAndStreamsAdd)
 
 TEST_F(Mixer, PanMovesAStreamToOneSide)
 {
-    HSTREAM s = Stream(audiofiles::Level(0.5f, 0.5));
+    HSTREAM s = Stream(qv::test::Level(0.5f, 0.5));
     ASSERT_TRUE(BASS_ChannelSetAttributes(s, -1, -1, -100));
     ASSERT_TRUE(BASS_ChannelPlay(s, TRUE));
     std::vector<float> out = Mix(0.01);
@@ -149,7 +127,7 @@ TEST_F(Mixer, PanMovesAStreamToOneSide)
 TEST_F(Mixer, SamplesAtOtherRatesAndWidthsKeepTheirLength)
 {
     // 0.5 s of mono 22050 Hz, then stereo with different sides.
-    HSTREAM mono = Stream(audiofiles::Level(0.4f, 0.5, 0, 22050), 1, 22050);
+    HSTREAM mono = Stream(qv::test::Level(0.4f, 0.5, 0, 22050), 1, 22050);
     ASSERT_NE(mono, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(mono, TRUE));
     std::vector<float> out = Mix(0.6);
@@ -170,7 +148,7 @@ TEST_F(Mixer, OddSampleFilesLoadSafely)
 {
     // No frames at all: plays silence and ends, also when looping.
     std::string empty = dir + "/empty.wav";
-    ASSERT_TRUE(audiofiles::WriteWav(empty, {}));
+    ASSERT_TRUE(qv::test::WriteWav(empty, {}));
     HSTREAM e = BASS_StreamCreateFile(FALSE, empty.c_str(), 0, 0, BASS_SAMPLE_LOOP);
     ASSERT_NE(e, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(e, TRUE));
@@ -178,7 +156,7 @@ TEST_F(Mixer, OddSampleFilesLoadSafely)
 
     // Cut off inside its data: the frames that are there play.
     std::string whole = dir + "/whole.wav";
-    ASSERT_TRUE(audiofiles::WriteWav(whole, audiofiles::Level(0.3f, 0.2)));
+    ASSERT_TRUE(qv::test::WriteWav(whole, qv::test::Level(0.3f, 0.2)));
     std::vector<uint8_t> bytes;
     {
         FILE* f = std::fopen(whole.c_str(), "rb");
@@ -190,7 +168,7 @@ TEST_F(Mixer, OddSampleFilesLoadSafely)
     }
     bytes.resize(bytes.size() / 2);
     std::string cut = dir + "/cut.wav";
-    ASSERT_TRUE(audiofiles::WriteBytes(cut, bytes));
+    ASSERT_TRUE(qv::test::WriteBytes(cut, bytes));
     HSTREAM c = BASS_StreamCreateFile(FALSE, cut.c_str(), 0, 0, 0);
     ASSERT_NE(c, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(c, TRUE));
@@ -218,7 +196,7 @@ TEST_F(Mixer, OddSampleFilesLoadSafely)
 
 TEST_F(Mixer, PauseSilencesEverythingAndStartResumes)
 {
-    HSTREAM s = Stream(audiofiles::Level(0.25f, 0.4));
+    HSTREAM s = Stream(qv::test::Level(0.25f, 0.4));
     HMUSIC m = Music(22, BASS_SAMPLE_LOOP);
     ASSERT_NE(s, 0u);
     ASSERT_NE(m, 0u);
@@ -282,7 +260,7 @@ TEST_F(Mixer, MusicLoopsOnlyWithTheLoopFlag)
 TEST_F(Mixer, ErrorsCarryTheLibrarysCodes)
 {
     std::string junk = dir + "/junk.bin";
-    ASSERT_TRUE(audiofiles::WriteBytes(junk, std::vector<uint8_t>(600, 0x5A)));
+    ASSERT_TRUE(qv::test::WriteBytes(junk, std::vector<uint8_t>(600, 0x5A)));
     struct Case
     {
         const char* what;
@@ -305,7 +283,7 @@ TEST_F(Mixer, ErrorsCarryTheLibrarysCodes)
 
     EXPECT_FALSE(BASS_ChannelPlay(0, TRUE));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
-    HSTREAM s = Stream(audiofiles::Level(0.1f, 0.1));
+    HSTREAM s = Stream(qv::test::Level(0.1f, 0.1));
     EXPECT_FALSE(BASS_MusicSetAttribute(s, BASS_MUSIC_ATTRIB_AMPLIFY, 50));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
     EXPECT_FALSE(BASS_ChannelSetAttributes(s, -1, 101, -101));
@@ -349,9 +327,9 @@ TEST(MixerDevice, OpensSdlsDummyDevice)
 TEST(MixerDevice, TheDeviceCallbackPlaysTheMixer)
 {
     // SDL's disk driver writes what the device would play into a file, in real time.
-    const std::string dir = audiofiles::TempDir("device");
+    const std::string dir = qv::test::TempDir("device");
     const std::string module = dir + "/tune.mod", raw = dir + "/out.raw";
-    ASSERT_TRUE(audiofiles::WriteBytes(module, audiofiles::MakeModule(22)));
+    ASSERT_TRUE(qv::test::WriteBytes(module, qv::test::MakeModule(22)));
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string previous = before ? before : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);

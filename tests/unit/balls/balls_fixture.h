@@ -133,8 +133,8 @@ protected:
         return n;
     }
 
-    qvtest::CSoundLog sounds;
-    qvtest::CPendingLog pending{EXPLOSION,      BONUS_DROP,   SPLINTERS,
-                                LOST_BALL_FLAG, LAMP_EMITTER, RAM_START};
+    qv::test::CSoundLog sounds;
+    qv::test::CPendingLog pending{EXPLOSION,      BONUS_DROP,   SPLINTERS,
+                                  LOST_BALL_FLAG, LAMP_EMITTER, RAM_START};
     SBat savedBat{};
 };

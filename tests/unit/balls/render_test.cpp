@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         BallsTest::SetUp();
-        ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK);
+        ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK);
         savedDevice = g_app.device;
         g_app.device = dev;
         char cwd[4096];

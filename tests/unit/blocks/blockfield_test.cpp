@@ -15,7 +15,7 @@ protected:
         g_blockField.Clear();
         g_field = CField();
     }
-    static qvtest::CSoundLog& Sounds() { return Owners().sounds; }
+    static qv::test::CSoundLog& Sounds() { return Owners().sounds; }
     static int Reached(const char* name) { return Owners().pending.Count(name); }
 
     // A block of the type at a cell, with its size, marked in the grid.

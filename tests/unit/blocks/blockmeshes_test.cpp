@@ -29,7 +29,7 @@ class BlockMeshes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &device), D3D_OK);
+        ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &device), D3D_OK);
         savedDevice = g_app.device;
         g_app.device = device;
         startDir = fs::current_path();

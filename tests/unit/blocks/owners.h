@@ -26,9 +26,9 @@ inline constexpr const char* TOWER_TARGET =
 
 struct SBlockOwners
 {
-    qvtest::CSoundLog sounds;
-    qvtest::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
-                                LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, TOWER_TARGET};
+    qv::test::CSoundLog sounds;
+    qv::test::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
+                                  LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, TOWER_TARGET};
 
     // Nothing of the game outside the block field was changed or asked for.
     bool Untouched()

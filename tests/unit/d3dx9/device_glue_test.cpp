@@ -22,7 +22,7 @@ std::string FixturePath(const char* name)
 class D3dx : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK); }
+    void SetUp() override { ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev, 320, 240), D3D_OK); }
     void TearDown() override
     {
         qv::test::RecordMeshDraws(false);

@@ -74,7 +74,7 @@ TEST(XFilePrefetch, LoadsReturnWhatReadingTheFileWould)
 {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 64, 64), D3D_OK);
+    ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev, 64, 64), D3D_OK);
     const fs::path folder = fs::temp_directory_path() / ("qv-prefetch-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);

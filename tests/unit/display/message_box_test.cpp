@@ -42,7 +42,7 @@ std::vector<std::string> TextureFiles()
     fs::current_path(folder);
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
-    if (qvtest::CreateNullDevice(&d3d, &device) != D3D_OK)
+    if (qv::test::CreateNullDevice(&d3d, &device) != D3D_OK)
         std::_Exit(2);
     g_app.device = device;
     // The sound's thread mixes music all the while.

@@ -27,7 +27,7 @@ class Models : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev), D3D_OK);
+        ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev), D3D_OK);
         savedDevice = g_app.device;
         g_app.device = dev;
         char cwd[4096];

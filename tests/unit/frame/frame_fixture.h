@@ -29,8 +29,8 @@
 class FrameTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { qvtest::NullGame::Start(); }
-    static void TearDownTestSuite() { qvtest::NullGame::Stop(); }
+    static void SetUpTestSuite() { qv::test::NullGame::Start(); }
+    static void TearDownTestSuite() { qv::test::NullGame::Stop(); }
 
     void SetUp() override
     {

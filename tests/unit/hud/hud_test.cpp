@@ -9,6 +9,7 @@
 #include "game/machine.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,7 @@ class Hud : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qv::test::UseNullDevice(true);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.BackBufferWidth = 1024;
-        pp.BackBufferHeight = 768;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                    &pp, &dev),
-                  D3D_OK);
+        ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev), D3D_OK);
         saved = g_app.device;
         g_app.device = dev;
         g_app.displayMode.Width = 1024;

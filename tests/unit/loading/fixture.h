@@ -15,6 +15,8 @@
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 
+#include "support/game_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,14 +54,7 @@ protected:
         qv::test::RecordSpriteDraws(false);
         qv::test::TakeMessageBoxes();
         qv::test::RecordMessageBoxes(false);
-        if (g_app.mainWindow)
-            DestroyWindow(g_app.mainWindow);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
-        g_app.mainWindow = nullptr;
+        qv::test::CloseGameWindow();
         std::filesystem::current_path(buildDir);
         std::filesystem::remove_all(folder);
     }

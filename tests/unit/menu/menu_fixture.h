@@ -11,7 +11,7 @@
 #include "menu/menu.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
-#include "unit/audio/audiofiles.h"
+#include "support/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -90,22 +90,21 @@ protected:
     // at 0.5 and the focus sound (25) at 0.25, the others silent.
     void StartSound()
     {
-        const std::string dir = audiofiles::TempDir("menu_sounds");
+        const std::string dir = qv::test::TempDir("menu_sounds");
         std::filesystem::create_directories(dir + "/data");
         std::filesystem::create_directories(dir + "/sounds");
-        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/tune.mod", audiofiles::MakeModule(1)));
+        ASSERT_TRUE(qv::test::WriteBytes(dir + "/tune.mod", qv::test::MakeModule(1)));
         std::string ini = "[musics]\nmusic_1=tune.mod\n[general]\nsounds_directory=sounds\\\n"
                           "[sounds]\n";
         for (int i = 0; i < SOUND_STREAM_COUNT; ++i)
         {
             const float level = i == ACTIVATE ? 0.5f : i == FOCUS ? 0.25f : 0.0f;
             const std::string name = "s" + std::to_string(i) + ".wav";
-            ASSERT_TRUE(
-                audiofiles::WriteWav(dir + "/sounds/" + name, audiofiles::Level(level, 0.005)));
+            ASSERT_TRUE(qv::test::WriteWav(dir + "/sounds/" + name, qv::test::Level(level, 0.005)));
             ini += "sound_" + std::to_string(i + 1) + "=" + name + "\n";
         }
-        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/data/audio.ini",
-                                           std::vector<uint8_t>(ini.begin(), ini.end())));
+        ASSERT_TRUE(qv::test::WriteBytes(dir + "/data/audio.ini",
+                                         std::vector<uint8_t>(ini.begin(), ini.end())));
         const std::filesystem::path here = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         qv::test::UseNullAudio(true);

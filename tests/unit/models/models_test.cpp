@@ -386,7 +386,7 @@ TEST(Models, LoadThroughTheGamesMeshListsWithTheirSubsets)
 {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* dev = nullptr;
-    ASSERT_EQ(qvtest::CreateNullDevice(&d3d, &dev, 640, 480), D3D_OK);
+    ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &dev, 640, 480), D3D_OK);
     IDirect3DDevice9* saved = g_app.device;
     g_app.device = dev;
     char cwd[4096];

@@ -1,7 +1,7 @@
 #include "engine/sound.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
-#include "unit/audio/audiofiles.h"
+#include "support/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +12,9 @@
 namespace
 {
 constexpr int kRate = 44100;
-
-std::vector<float> Mix(double seconds)
-{
-    std::vector<float> out(static_cast<size_t>(seconds * kRate) * 2);
-    qv::test::MixAudio(out.data(), static_cast<int>(out.size() / 2));
-    return out;
-}
-
-float Peak(const std::vector<float>& s)
-{
-    float p = 0;
-    for (float v : s)
-        p = std::max(p, std::fabs(v));
-    return p;
-}
-
-int Crossings(const std::vector<float>& s)
-{
-    int n = 0;
-    for (size_t i = 2; i < s.size(); i += 2)
-        n += (s[i] >= 0) != (s[i - 2] >= 0);
-    return n;
-}
+using qv::test::Crossings;
+using qv::test::Mix;
+using qv::test::Peak;
 
 // A game folder with "data\audio.ini", a module and 40 sounds, written in Windows spelling.
 class Sound : public ::testing::Test
@@ -42,14 +22,14 @@ class Sound : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = audiofiles::TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = qv::test::TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir + "/data");
         std::filesystem::create_directories(dir + "/music");
         std::filesystem::create_directories(dir + "/sounds");
-        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/music/tune.mod", audiofiles::MakeModule(22)));
+        ASSERT_TRUE(qv::test::WriteBytes(dir + "/music/tune.mod", qv::test::MakeModule(22)));
         for (int i = 1; i <= 40; ++i)
-            ASSERT_TRUE(audiofiles::WriteWav(dir + "/sounds/s" + std::to_string(i) + ".wav",
-                                             audiofiles::Level(0.5f, 0.3)));
+            ASSERT_TRUE(qv::test::WriteWav(dir + "/sounds/s" + std::to_string(i) + ".wav",
+                                           qv::test::Level(0.5f, 0.3)));
         char cwd[MAX_PATH];
         GetCurrentDirectoryA(sizeof cwd, cwd);
         previous = cwd;
@@ -76,8 +56,8 @@ protected:
         for (int i = 1; i <= sounds; ++i)
             if (i != skip)
                 ini += "sound_" + std::to_string(i) + "=S" + std::to_string(i) + ".WAV\r\n";
-        ASSERT_TRUE(audiofiles::WriteBytes(dir + "/data/audio.ini",
-                                           std::vector<uint8_t>(ini.begin(), ini.end())));
+        ASSERT_TRUE(qv::test::WriteBytes(dir + "/data/audio.ini",
+                                         std::vector<uint8_t>(ini.begin(), ini.end())));
     }
     std::vector<std::string> Boxes()
     {

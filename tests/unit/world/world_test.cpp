@@ -21,8 +21,8 @@ namespace
 class World : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { qvtest::NullGame::Start(); }
-    static void TearDownTestSuite() { qvtest::NullGame::Stop(); }
+    static void SetUpTestSuite() { qv::test::NullGame::Start(); }
+    static void TearDownTestSuite() { qv::test::NullGame::Stop(); }
 
     void SetUp() override
     {

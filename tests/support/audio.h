@@ -1,7 +1,13 @@
-// Tiny sound files written by the tests: a four-channel tracker module and WAV files.
+// Tiny sound files written by the tests (a four-channel tracker module and WAV files) and what
+// the null mixer plays.
 #pragma once
 
+#include "platform/audio/bass.h"
+
 #include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace audiofiles
+namespace qv::test
 {
 // A module of `orders` order positions: orders below 20 play pattern 0 (a square wave at Amiga
 // period 214), orders from 20 on pattern 1 (the same wave an octave lower, period 428). With
@@ -120,4 +126,29 @@ inline std::string TempDir(const char* name)
     return dir.string();
 }
 #endif
-} // namespace audiofiles
+// The next `seconds` of the null mixer's output, stereo.
+inline std::vector<float> Mix(double seconds, int rate = 44100)
+{
+    std::vector<float> out(static_cast<size_t>(seconds * rate) * 2);
+    MixAudio(out.data(), static_cast<int>(out.size() / 2));
+    return out;
+}
+
+inline float Peak(const std::vector<float>& s)
+{
+    float p = 0;
+    for (float v : s)
+        p = std::max(p, std::fabs(v));
+    return p;
+}
+
+// Sign changes of the left channel: twice the frequency times the length.
+inline int Crossings(const std::vector<float>& s)
+{
+    int n = 0;
+    for (size_t i = 2; i < s.size(); i += 2)
+        n += (s[i] >= 0) != (s[i - 2] >= 0);
+    return n;
+}
+
+} // namespace qv::test
