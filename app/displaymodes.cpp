@@ -69,7 +69,9 @@ HRESULT CAppBase::ListDisplayModes(const SAdapterModes& adapter)
             std::snprintf(modeNames[i], MODE_NAME_LENGTH, "%ix%i", (int)m.Width, (int)m.Height);
             if (m.Width == 1024 && m.Height == 768 && ColorBitsOfFormat(m.Format) == 5)
             {
-                if (modeIndex == 0)
+                // Without a settings file the choice starts at 1024x768; a file's index 0 is
+                // the first entry, as the player chose it.
+                if (modeIndex == 0 && !settingsLoaded)
                     modeIndex = i;
                 if (first1024x768 < 0)
                     first1024x768 = i;

@@ -100,15 +100,6 @@ bool StopWhileMinimised(CGameApp& app)
     return !app.active;
 }
 
-void CheckDevice(CGameApp& app)
-{
-    const HRESULT level = app.device->TestCooperativeLevel();
-    if (level == D3DERR_DEVICENOTRESET)
-        app.ResetDevice();
-    else if (level == D3DERR_DEVICELOST)
-        Pending("RebuildDevice");
-}
-
 void GlobalKeys(int gameState)
 {
     Pending("TypePlayerName");
@@ -247,7 +238,7 @@ HRESULT CGameApp::Frame()
 {
     if (StopWhileMinimised(*this))
         return 0;
-    CheckDevice(*this);
+    CheckDevice();
     UpdateMouseLook();
     GlobalKeys(gameState);
     if (gameState == GAME_STATE_PLAY)

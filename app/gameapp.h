@@ -17,8 +17,23 @@ public:
     // False only when the editor font cannot be made.
     bool LoadAll();
 
+    // The device check of every active frame: a requested rebuild in the chosen display mode,
+    // then the in-place reset of a device that can be reset or the rebuild of a lost one.
+    void CheckDevice();
+    // The device meshes, the sprite and the editor's font let go, the device reset with its
+    // present parameters and everything restored; a reset that finds the device lost goes on
+    // into the rebuild.
+    void ResetInPlace();
+    // Every texture, model and font of the device let go, the device reset in the selected
+    // display mode, and all of it loaded again under the loading screen; the display choices
+    // in use are then the selected ones.
+    void RebuildDevice();
+
 protected:
     int SmoothingState() const override { return gameState; }
+
+private:
+    void RestoreTexturesAndModels();
 };
 
 // The application object; g_app is the same object seen as its state.

@@ -37,6 +37,8 @@ public:
     bool active = false;
     bool deviceLost = false;
     bool quitRequest = false;
+    // Set by the graphics screen's apply; the frame then rebuilds the device in the chosen mode.
+    bool rebuildRequest = false;
 
     // Display choices and the mode list; the applied copies are what the device runs with.
     bool windowed = false;
@@ -66,8 +68,10 @@ public:
     int editorEnabled = 0; // 0 or 1
     bool english = true;
 
-    // Layout.
+    // Layout: the four layout scales, of the usable screen (the window's size corrections taken
+    // off) by 1024x768 (the menu backdrop's) and by 800x600, and the interface's own, the menu's.
     float backdropScaleX = 1.0f, backdropScaleY = 1.0f;
+    float layoutScale800X = 1.28f, layoutScale600Y = 1.28f;
     float menuBackAlpha = 240.0f;
     float uiScaleX = 1.0f, uiScaleY = 1.0f; // screen size / 1024x768
 };

@@ -234,6 +234,9 @@ void SetFocusLost(bool lost);
 void DrawOffscreen(bool offscreen);
 // Default-pool resources alive (they must all be gone before Reset).
 int LiveDefaultPoolResources();
+// GL names alive on the last device (textures, buffers, programs and its frame targets); 0 on
+// the null backend.
+int LiveGlObjects();
 
 // Called after every Present that reached the backend (none when empty).
 void SetPresentHook(std::function<void()> hook);

@@ -66,8 +66,13 @@ CDevice9::~CDevice9()
 
 bool CDevice9::LostCondition()
 {
+    const bool spell = m_core->backend && m_core->backend->TakeInactiveSpell();
     if (m_pp.Windowed)
         return false;
+    // A full-screen device that was without its window for a while is lost, whether a call
+    // came in that time or not.
+    if (spell)
+        m_lost = true;
     return FocusLostHook() || (m_core->backend && m_core->backend->WindowInactive());
 }
 

@@ -52,6 +52,8 @@ public:
     void Draw(const SState& s, const SDraw& d) override;
     void Present() override;
     bool WindowInactive() override { return m_minimized || m_focusLost; }
+    bool TakeInactiveSpell() override;
+    int LiveObjects() override;
     bool ReadFrame(std::vector<uint32_t>& argb, int& w, int& h) override;
     void ForgetTexture(CTexture9* t) override;
     void ForgetBuffer(CBufferData* b) override;
@@ -60,6 +62,9 @@ private:
     static int Watch(void* user, SDL_Event* e);
     void MakeCurrent();
     void ApplyWindowMode();
+    // Without a window manager a window that goes full screen keeps its place and size: a
+    // window not yet full screen is put over the display first.
+    void CoverDisplay(int x, int y, int w, int h);
     // A frame's first clear or draw picks where it is drawn.
     void StartFrame();
     bool ChooseTarget();
@@ -97,6 +102,8 @@ private:
     GLuint m_fbo = 0, m_color = 0, m_depth = 0, m_copyFbo = 0, m_copyColor = 0;
     bool m_presented = false, m_drawn = false, m_keepCopy = false, m_copyValid = false;
     bool m_focusLost = false, m_minimized = false;
+    bool m_inactiveSpell = false; // minimised or without focus since the last check or reset
+    int m_textures = 0, m_buffers = 0;
     std::unordered_map<SProgramKey, SProgram, SProgramKeyHash> m_programs;
     GLuint m_currentProgram = 0;
     std::vector<const D3DLIGHT9*> m_lights;

@@ -74,6 +74,7 @@ void CGlBackend::ForgetTexture(CTexture9* t)
         MakeCurrent();
         glDeleteTextures(1, &t->m_glName);
         t->m_glName = 0;
+        --m_textures;
     }
 }
 
@@ -84,6 +85,7 @@ void CGlBackend::ForgetBuffer(CBufferData* b)
         MakeCurrent();
         glDeleteBuffers(1, &b->glName);
         b->glName = 0;
+        --m_buffers;
     }
 }
 
@@ -329,6 +331,7 @@ void CGlBackend::Upload(CTexture9* t)
     if (!t->m_glName)
     {
         glGenTextures(1, &t->m_glName);
+        ++m_textures;
         t->m_glVersion = 0;
         t->m_glSamplerValid = false;
     }
@@ -532,6 +535,7 @@ void CGlBackend::Upload(CBufferData& b, GLenum target, DWORD usage)
     if (!b.glName)
     {
         glGenBuffers(1, &b.glName);
+        ++m_buffers;
         b.glVersion = 0;
     }
     glBindBuffer(target, b.glName);

@@ -57,6 +57,9 @@ bool CGlBackend::Init(HWND window, const D3DPRESENT_PARAMETERS& pp)
         return false;
     }
     MakeCurrent();
+    // As on Windows, a full-screen device's window goes to the task bar when it loses the focus
+    // (the frame then pauses play).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     const char* version = (const char*)glGetString(GL_VERSION);
     const char* ext = (const char*)glGetString(GL_EXTENSIONS);
     int major = 0, minor = 0;
@@ -91,7 +94,23 @@ bool CGlBackend::Reset(const D3DPRESENT_PARAMETERS& pp)
     ApplyWindowMode();
     DestroyTargets();
     m_presented = m_drawn = m_copyValid = false;
+    m_inactiveSpell = false;
     return ChooseTarget();
+}
+
+bool CGlBackend::TakeInactiveSpell()
+{
+    const bool spell = m_inactiveSpell;
+    m_inactiveSpell = false;
+    return spell;
+}
+
+int CGlBackend::LiveObjects()
+{
+    int targets = 0;
+    for (GLuint name : {m_fbo, m_color, m_depth, m_copyFbo, m_copyColor})
+        targets += name != 0;
+    return m_textures + m_buffers + (int)m_programs.size() + targets;
 }
 
 void CGlBackend::Clear(const SState& s, DWORD count, const D3DRECT* rects, DWORD flags,
@@ -205,12 +224,14 @@ int CGlBackend::Watch(void* user, SDL_Event* e)
     {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         self->m_focusLost = true;
+        self->m_inactiveSpell = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         self->m_focusLost = false;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         self->m_minimized = true;
+        self->m_inactiveSpell = true;
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -241,19 +262,27 @@ void CGlBackend::ApplyWindowMode()
     SDL_DisplayMode want = {0, m_w, m_h, (int)m_pp.FullScreen_RefreshRateInHz, nullptr};
     SDL_DisplayMode got;
     int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    SDL_Rect bounds = {0, 0, 0, 0};
+    SDL_GetDisplayBounds(display, &bounds);
     if (SDL_GetClosestDisplayMode(display, &want, &got) && got.w == m_w && got.h == m_h)
     {
+        CoverDisplay(bounds.x, bounds.y, m_w, m_h);
         SDL_SetWindowDisplayMode(m_window, &got);
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
     }
     else
     {
-        // Without a window manager the window keeps its place; put it on the display first.
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(display, &bounds) == 0)
-            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        CoverDisplay(bounds.x, bounds.y, bounds.w, bounds.h);
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+}
+
+void CGlBackend::CoverDisplay(int x, int y, int w, int h)
+{
+    if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) || w <= 0 || h <= 0)
+        return;
+    SDL_SetWindowPosition(m_window, x, y);
+    SDL_SetWindowSize(m_window, w, h);
 }
 
 void CGlBackend::StartFrame()

@@ -301,6 +301,11 @@ public:
     virtual void Present() = 0;
     // True while the window is minimised or without focus.
     virtual bool WindowInactive() = 0;
+    // True once after the window was minimised or without focus since the last call or reset,
+    // so that a spell no device call saw still loses a full-screen device.
+    virtual bool TakeInactiveSpell() { return false; }
+    // GL names alive: textures, buffers, programs, framebuffers and renderbuffers.
+    virtual int LiveObjects() { return 0; }
     virtual bool ReadFrame(std::vector<uint32_t>& argb, int& w, int& h) = 0;
     virtual void ForgetTexture(CTexture9*) {}
     // Reads a level whose system copy the backend let go back into it.

@@ -385,6 +385,9 @@ void FailCreateDevice(int count)
 void SetFocusLost(bool lost)
 {
     d3d9::g_focusLost = lost;
+    // Losing the focus loses a full-screen device even when no call comes before it returns.
+    if (d3d9::CDevice9* d = d3d9::LastDevice(); lost && d && !d->m_pp.Windowed)
+        d->m_lost = true;
 }
 
 void DrawOffscreen(bool offscreen)
@@ -396,5 +399,11 @@ int LiveDefaultPoolResources()
 {
     d3d9::CDevice9* d = d3d9::LastDevice();
     return d ? d->m_core->liveDefault : 0;
+}
+
+int LiveGlObjects()
+{
+    d3d9::CDevice9* d = d3d9::LastDevice();
+    return d && d->m_core->backend ? d->m_core->backend->LiveObjects() : 0;
 }
 } // namespace qv::test

@@ -102,13 +102,15 @@ TEST_F(DisplayModes, SelectedIndexFromTheSettings)
         int stored;
         int selected;
         bool with1024;
+        bool fromFile = false;
     };
     const Case cases[] = {
-        {"index 0 becomes 1024x768 16-bit", 0, 1, true},
+        {"index 0 without a file becomes 1024x768 16-bit", 0, 1, true},
+        {"index 0 of a file is the first entry, as chosen", 0, 0, true, true},
         {"an index in the list stays", 4, 4, true},
         {"the last entry stays", 5, 5, true},
         {"beyond the list falls back to 1024x768 16-bit", 6, 1, true},
-        {"far beyond the list", 254, 1, true},
+        {"far beyond the list", 254, 1, true, true},
         {"negative", -3, 1, true},
         {"beyond the list without 1024x768: first entry", 9, 0, false},
     };
@@ -123,6 +125,7 @@ TEST_F(DisplayModes, SelectedIndexFromTheSettings)
         adapter.modes16 = Modes(D3DFMT_R5G6B5, sizes);
         adapter.modes32 = Modes(D3DFMT_X8R8G8B8, sizes);
         fresh.modeIndex = c.stored;
+        fresh.settingsLoaded = c.fromFile;
         ASSERT_EQ(fresh.ListDisplayModes(adapter.Query()), S_OK);
         EXPECT_EQ(fresh.modeIndex, c.selected);
         EXPECT_EQ(fresh.SelectedModeNumber(), fresh.modeNumbers[c.selected]);
