@@ -7,6 +7,7 @@
 #include "engine/sound.h"
 #include "game/blockfield.h"
 #include "game/machine.h"
+#include "game/settings.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +285,52 @@ TEST_F(DeviceRebuild, ApplyOnTheGraphicsScreenRebuildsInTheChosenMode)
     EXPECT_FLOAT_EQ(g_app.uiScaleY, 1024.0f / 768);
     EXPECT_EQ(g_menu->currentScreen, graphics);
     EXPECT_STREQ(resolution->valueText, "1280x1024");
+}
+
+// The quit item's settings file holds the display choices that were applied, and the next
+// start runs in them: its mode list gives the same entry back, the first one included.
+TEST_F(DeviceRebuild, DisplayChoicesAreKeptAcrossARestart)
+{
+    char folder[] = "/tmp/qv-rebuild-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", folder);
+    struct SCase
+    {
+        const char* mode;
+        bool windowed, bits32;
+    };
+    const SCase cases[] = {
+        {"800x600", true, false}, // the list's first entry
+        {"1280x1024", false, true},
+        {"1024x768", true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Choose(c.mode, c.windowed, c.bits32);
+        g_gameApp.RebuildDevice();
+        const int chosen = g_app.modeIndex;
+        OnQuit();
+        g_app.quitRequest = false;
+
+        // The next start: the settings file first, then the mode list.
+        g_app.modeIndex = 3;
+        g_app.windowed = !c.windowed;
+        g_app.use32Bit = !c.bits32;
+        ASSERT_TRUE(LoadSettings("config.cf4"));
+        EXPECT_EQ(g_app.windowed, c.windowed);
+        EXPECT_EQ(g_app.use32Bit, c.bits32);
+        CAppBase next;
+        next.modeIndex = g_app.modeIndex;
+        next.settingsLoaded = true;
+        ASSERT_EQ(next.EnumerateDisplayModes(), S_OK);
+        EXPECT_EQ(next.modeIndex, chosen);
+        EXPECT_STREQ(next.modeNames[next.modeIndex], c.mode);
+        next.ReleaseDevice();
+        g_currentApp = &g_gameApp;
+    }
+    g_app.appDataPath[0] = 0;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
