@@ -23,6 +23,7 @@
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window.h"
+#include "support/game_folder.h"
 #include "support/pixels.h"
 
 #include <SDL.h>
@@ -38,7 +39,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qvtest
+namespace qv::test
 {
 
 // A rectangle of screen pixels.
@@ -122,10 +123,7 @@ protected:
     {
         if (!s_started)
             return;
-        DestroyWindow(g_app.mainWindow); // runs the cleanup
-        PumpMessages();
-        g_gameApp.ReleaseDevice();
-        g_app.mainWindow = nullptr;
+        CloseGameWindow(); // runs the cleanup
         delete g_menu;
         g_menu = nullptr;
         LeaveGameFolder();
@@ -139,33 +137,30 @@ protected:
         std::memset(g_input.keys, 0, sizeof g_input.keys);
     }
 
-    // The platform as the game's tests want it, in the game folder.
+    // The platform as the game's tests want it, in the game folder: the real window and device,
+    // injected input, the null mixer, a frozen clock.
     static void EnterGameFolder()
     {
-        qv::test::UseNullWindows(false);
-        qv::test::UseNullDevice(false);
-        qv::test::UseNullInput(true);
-        qv::test::UseNullAudio(true);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
-        qv::test::FreezeClock(true);
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        StartDir() = cwd;
-        ASSERT_EQ(chdir(QV_GAME_DIR), 0);
+        UseNullWindows(false);
+        UseNullDevice(false);
+        UseNullInput(true);
+        UseNullAudio(true);
+        FreezeClock(true);
+        Folder().Enter();
     }
 
     static void LeaveGameFolder()
     {
-        for (const auto& box : qv::test::TakeMessageBoxes())
+        for (const auto& box : TakeMessageBoxes())
             ADD_FAILURE() << box.caption << ": " << box.text;
-        qv::test::RecordMessageBoxes(false);
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::FreezeClock(false);
-        qv::test::SetLocalHour(-1);
-        ASSERT_EQ(chdir(StartDir().c_str()), 0);
+        FreezeClock(false);
+        Folder().Leave();
+    }
+
+    static CGameFolder& Folder()
+    {
+        static CGameFolder folder;
+        return folder;
     }
 
     // The list's entry of that name in the format of the colour choice (-1 when none).
@@ -480,14 +475,8 @@ protected:
         EXPECT_LE(Differing(frame, image.argb), w * h / 500);
     }
 
-    static std::string& StartDir()
-    {
-        static std::string dir;
-        return dir;
-    }
-
     static inline bool s_started = false;
     static inline int w = 0, h = 0;
 };
 
-} // namespace qvtest
+} // namespace qv::test

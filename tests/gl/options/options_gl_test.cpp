@@ -8,13 +8,13 @@
 namespace
 {
 
-using qvtest::BoxOf;
-using qvtest::OptionsGl;
-using qvtest::QuadBox;
-using qvtest::SBox;
-using qvtest::SScreen;
-using qvtest::SStartFrame;
-using qvtest::SUsage;
+using qv::test::BoxOf;
+using qv::test::OptionsGl;
+using qv::test::QuadBox;
+using qv::test::SBox;
+using qv::test::SScreen;
+using qv::test::SStartFrame;
+using qv::test::SUsage;
 
 // A start in each mode: the window covers what the mode asks for, and the first loading screen
 // fills the back buffer, its right-hand logo inside it.

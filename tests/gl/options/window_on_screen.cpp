@@ -3,7 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-namespace qvtest
+namespace qv::test
 {
 
 bool WindowOnScreen(SDL_Window* window, int& x, int& y, int& w, int& h)
@@ -24,4 +24,4 @@ bool WindowOnScreen(SDL_Window* window, int& x, int& y, int& w, int& h)
     return true;
 }
 
-} // namespace qvtest
+} // namespace qv::test

@@ -234,12 +234,7 @@ TEST_F(Options, CancelShowsTheChoicesInUseAgain)
 // Peak of 10 ms of the mix.
 float Peak()
 {
-    std::vector<float> mix(441 * 2);
-    qv::test::MixAudio(mix.data(), 441);
-    float peak = 0;
-    for (float v : mix)
-        peak = std::max(peak, std::fabs(v));
-    return peak;
+    return qv::test::Peak(qv::test::Mix(0.01));
 }
 
 TEST_F(Options, SoundSlidersSetTheMixersVolumes)
