@@ -14,9 +14,12 @@
 #include "game/game.h"
 #include "game/sky.h"
 #include "game/world.h"
+#include "menu/highscores.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
+#include "menu/menuscreens.h"
 #include "menu/pause.h"
+#include "menu/players.h"
 #include "platform/dinput/dinput.h"
 
 #include <cstdio>
@@ -102,8 +105,10 @@ bool StopWhileMinimised(CGameApp& app)
 
 void GlobalKeys(int gameState)
 {
-    Pending("TypePlayerName");
-    PauseKeys();
+    TypePlayerName();
+    // On the create screen Escape and P are typed, not pause keys.
+    if (!CreateScreenShown())
+        PauseKeys();
     ZoomKeys();
     if (gameState == GAME_STATE_PLAY)
         SceneKeys();
@@ -133,7 +138,7 @@ bool RunMenus(float frameTime)
     g_font.Animate(frameTime);
     if (g_menu)
         g_menu->Animate(frameTime);
-    Pending("DrawMenuScreens");
+    DrawMenuBackdrop(frameTime);
     if (g_menu)
     {
         g_menu->HandleInput();
@@ -143,7 +148,7 @@ bool RunMenus(float frameTime)
         return false;
     if (g_menu)
         g_menu->Draw(frameTime);
-    Pending("DrawMenuTexts");
+    DrawMenuTexts(frameTime);
     return true;
 }
 
@@ -181,9 +186,9 @@ void DrawMenuCursor()
 void EndGameOverOnInput()
 {
     if (g_game.gameOver && g_input.ReadTypedChar() != 0)
-        Pending("FinishGameOver");
+        FinishGameOver();
     if (g_game.gameOver && (g_input.IsButtonClicked(0) || g_input.IsButtonClicked(1)))
-        Pending("FinishGameOver");
+        FinishGameOver();
 }
 
 // The scene of one frame; false when the menus started a game and the frame ends unpresented.

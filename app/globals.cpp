@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "game/machine.h"
 #include "game/mixers.h"
+#include "menu/highscores.h"
 #include "menu/menu.h"
 
 // Pointers set at run time.
@@ -30,6 +31,7 @@ CGdiFont* g_editorFont = nullptr;
 CGame g_game;
 
 CBlockField g_editorField;
+CHighScores g_highScores;
 CField g_field;
 CInput g_input;
 CSound g_sound;

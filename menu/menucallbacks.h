@@ -25,6 +25,8 @@ void OnLevelPack2();
 void OnLevelPack3();
 void OnLevelPack4();
 void OnLevelCell();
+// The page of the current set that holds the player's level, with that level selected.
+void ShowLevelPage();
 // Options.
 void OnGraphicsApply();
 void OnGraphicsCancel();

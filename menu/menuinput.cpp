@@ -2,10 +2,10 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "menu/highscores.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 
@@ -193,7 +193,7 @@ void CMenu::HandleInput()
         {
             currentScreen = item;
             if (std::strcmp(item->label, Text(MENU_MAIN, 4)) == 0)
-                Pending("CHighScores::Load");
+                g_highScores.Load(HIGH_SCORES_FILE, 0);
         }
         break;
     }

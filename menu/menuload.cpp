@@ -6,6 +6,7 @@
 #include "game/machine.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
+#include "menu/players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -128,13 +129,7 @@ void AddPlayerEntries(CMenu& menu, CMenuItem* players)
 {
     const int lastPlayer = g_app.lastPlayer < MAX_PLAYERS ? g_app.lastPlayer : MAX_PLAYERS - 1;
     for (int p = 0; p <= lastPlayer; ++p)
-    {
-        char name[PLAYER_NAME_SIZE];
-        std::memcpy(name, g_app.players[p].name, sizeof name);
-        name[sizeof name - 1] = 0;
-        menu.AddGrowItem(name, players, OnPlayerEntry, MENU_ITEM_PLAYER, 0, STACKED, -200, 1.0f,
-                         true, nullptr, true);
-    }
+        AddPlayerEntry(menu, players, p);
 }
 
 // The screens below the root, each under the item whose label its owner's text is.

@@ -18,11 +18,18 @@ void ShowPauseMenu(bool toRoot)
         return;
     if (toRoot)
         g_menu->SetScreen("");
-    if (CMenuItem* resume = g_menu->FindItem(g_menu->Text(MENU_MAIN, RESUME_ITEM)))
-        resume->visible = true;
+    ShowResumeButton(true);
 }
 
 } // namespace
+
+void ShowResumeButton(bool shown)
+{
+    if (!g_menu)
+        return;
+    if (CMenuItem* resume = g_menu->FindItem(g_menu->Text(MENU_MAIN, RESUME_ITEM)))
+        resume->visible = shown;
+}
 
 void PauseGame(bool menuToRoot)
 {

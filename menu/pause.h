@@ -9,3 +9,5 @@ extern int g_pausedState;
 void PauseGame(bool menuToRoot);
 // The end of a pause (its keys or the Resume item): camera back, the paused state again.
 void ResumeGame();
+// The main menu's Resume item shown (a paused game can go on) or hidden.
+void ShowResumeButton(bool shown);

@@ -50,6 +50,9 @@ protected:
         g_zoomDistance = ZOOM_START;
         g_pausedState = GAME_STATE_PLAY;
         g_balls.RemoveAll();
+        // No time without a ball yet: a life lost in a test's frames would end the game, and
+        // a held key would then end its game-over pause.
+        g_balls.noBallStart = 0;
         g_input.wheel = 0.0f;
         g_input.mouseState = {};
         g_input.pressedKey = SInputRepeat{};

@@ -124,7 +124,12 @@ TEST_F(FrameTest, StartingAGameFromTheMenuEndsTheFrameBeforeTheMenuIsDrawn)
     Resume()->hovered = true;
     Frame({DIK_RETURN});
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
-    EXPECT_FALSE(DrewAnything());
+    // The backdrop comes before the menu's input; neither the items, their texts nor play
+    // were drawn after it.
+    EXPECT_EQ(SpritesOf(g_font.menuSky), 1);
+    EXPECT_EQ(SpritesOf(g_font.panel) + SpritesOf(g_font.secondPanel), 0);
+    EXPECT_EQ(SpritesOf(g_font.fontTexture), 0);
+    EXPECT_TRUE(meshes.empty());
     // The scene was ended, so the next frame can begin one.
     Frame();
     EXPECT_GT(ModelDraws(MODEL_SKYBOX_CUBE), 0);

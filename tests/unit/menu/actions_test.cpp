@@ -75,7 +75,7 @@ TEST_F(MenuActions, PlayGoesToTheSavedGameOrTheLevelSets)
         {5, GAME_STATE_MENU, true, "MAIN MENU"}, // saved game: continue or start anew
         {5, GAME_STATE_PAUSE, true, "PLAY"},     // paused: straight to the level sets
         {0, GAME_STATE_MENU, true, "PLAY"},
-        {0, GAME_STATE_MENU, false, ""}, // first set's pages: not built yet
+        {0, GAME_STATE_MENU, false, "FIRST FLIGHT"}, // the first set's page of the level
     };
     for (const SCase& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "engine/pending.h"
 #include "engine/sound.h"
+#include "menu/highscores.h"
 #include "menu/menucallbacks.h"
 #include "menu_fixture.h"
 
@@ -112,25 +112,27 @@ TEST_F(MenuInput, LockedLevelCellsNeitherTakeTheFocusNorStartALevel)
     ASSERT_STREQ(locked->label, "10");
     locked->hovered = true;
     sounds.clear();
-    const int cells = PendingCount("OnLevelCell");
     Tap(DIK_RETURN);
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(g_game.level, 0);
-    EXPECT_EQ(PendingCount("OnLevelCell"), cells);
+    EXPECT_FALSE(locked->selected);
 
-    // An open one stores its level before its action.
+    // An open one stores its level before its action, which selects it.
     menu->ClearHover();
-    Children(menu->currentScreen)[1 + 1]->hovered = true;
+    CMenuItem* open = Children(menu->currentScreen)[1 + 1];
+    open->hovered = true;
     Tap(DIK_RETURN);
     EXPECT_EQ(g_game.level, 2);
-    EXPECT_EQ(PendingCount("OnLevelCell"), cells + 1);
+    EXPECT_TRUE(open->selected);
     EXPECT_EQ(sounds, std::vector<int>{24});
 }
 
 TEST_F(MenuInput, ActivationByTypeOpensScreensGoesBackAndCyclesLists)
 {
     LoadDataSet();
-    const int reloadsBefore = PendingCount("CHighScores::Load");
+    // A table in memory that the high-score screen's reload replaces by the file's.
+    std::strcpy(g_highScores.names[0], "STALE");
+    g_highScores.insertedRow = 3;
     struct SStep
     {
         const char* focus; // on the current screen
@@ -159,8 +161,9 @@ TEST_F(MenuInput, ActivationByTypeOpensScreensGoesBackAndCyclesLists)
         Tap(DIK_RETURN);
         EXPECT_STREQ(menu->currentScreen ? menu->currentScreen->label : "", s.screenAfter);
     }
-    // Only the high-score screen reads its table again.
-    EXPECT_EQ(PendingCount("CHighScores::Load"), reloadsBefore + 1);
+    // The high-score screen read its table again, with nothing entered (no file: defaults).
+    EXPECT_STREQ(g_highScores.names[0], g_game.highScoresTexts[0]);
+    EXPECT_EQ(g_highScores.insertedRow, -1);
 
     menu->SetScreen("GRAPHICS");
     CMenuItem* display = menu->FindItem("DISPLAY");
