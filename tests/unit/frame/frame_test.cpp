@@ -5,9 +5,13 @@
 
 #include "engine/gdifont.h"
 #include "game/blockfield.h"
+#include "menu/highscores.h"
+#include "menu/menucallbacks.h"
+#include "menu/players.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -409,6 +413,60 @@ TEST_F(FrameTest, InactiveFrameDoesNothing)
     EXPECT_FALSE(DrewAnything());
     EXPECT_EQ(g_input.pressedKey.last, 0); // no key was asked
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
+}
+
+// On the create screen of the pause menu P is a letter of the name and Escape a key without a
+// character: neither ends the pause.
+TEST_F(FrameTest, OnTheCreateScreenThePauseKeysAreTyped)
+{
+    g_app.gameState = GAME_STATE_PAUSE;
+    g_app.lastPlayer = 0;
+    std::strcpy(g_app.players[0].name, "ANN");
+    OnOpenPlayers();
+    OnCreatePlayer();
+    ASSERT_TRUE(CreateScreenShown());
+    for (int key : {DIK_P, DIK_ESCAPE, DIK_PAUSE})
+    {
+        g_input.pressedKey = SInputRepeat{};
+        Frame({key});
+        Frame();
+        EXPECT_EQ(g_app.gameState, GAME_STATE_PAUSE) << key;
+    }
+    EXPECT_STREQ(g_app.players[1].name, "P");
+    // Elsewhere P resumes the game.
+    g_menu->SetScreen("");
+    g_input.pressedKey = SInputRepeat{};
+    Frame({DIK_P});
+    EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
+    std::memset(g_app.players, 0, sizeof g_app.players);
+    g_app.lastPlayer = -1;
+}
+
+// A key and a click together end the game-over pause once: the score is entered once, under
+// the player's name, and the high-score screen shows it.
+TEST_F(FrameTest, GameOverEndsOnceOnAKeyOrAClick)
+{
+    char tmpl[] = "/tmp/qv-frame-scores-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", dir.c_str());
+    g_app.lastPlayer = 0;
+    std::strcpy(g_app.players[0].name, "ANN");
+    g_game.gameOver = true;
+    g_game.score = 300;
+    g_input.mouseState.rgbButtons[0] = 0x80;
+    Frame({DIK_A});
+    EXPECT_FALSE(g_game.gameOver);
+    EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
+    ASSERT_NE(g_menu->currentScreen, nullptr);
+    EXPECT_STREQ(g_menu->currentScreen->label, g_menu->Text(MENU_MAIN, 4));
+    g_highScores.Load(HIGH_SCORES_FILE, 0);
+    EXPECT_STREQ(g_highScores.names[0], "ANN");
+    EXPECT_STREQ(g_highScores.scores[0], "300");
+    EXPECT_STRNE(g_highScores.names[1], "ANN");
+    g_app.appDataPath[0] = 0;
+    std::memset(g_app.players, 0, sizeof g_app.players);
+    g_app.lastPlayer = -1;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Intro, EndsAfterThreeQuartersOfASecondCountedFromItsFirstFrame)

@@ -9,9 +9,11 @@
 #include "game/game.h"
 #include "game/machine.h"
 #include "menu/menu.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 #include "support/audio.h"
+#include "support/device.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,7 @@ protected:
 
     void TearDown() override
     {
+        ReleaseFont();
         std::filesystem::current_path(startDir);
         if (!tempDir.empty())
             std::filesystem::remove_all(tempDir);
@@ -162,6 +165,39 @@ protected:
         menu->UpdateSliderKnobs();
     }
 
+    // The 2D kit of the game folder on a null device that is the application's, the menu's
+    // drawing recorded.
+    void LoadFont()
+    {
+        ASSERT_EQ(qv::test::CreateNullDevice(&d3d, &device), D3D_OK);
+        savedDevice = g_app.device;
+        g_app.device = device;
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(QV_GAME_DIR);
+        qv::test::SetLocalHour(12);
+        qv::test::RecordMessageBoxes(true);
+        ASSERT_TRUE(g_font.LoadTextures(false));
+        EXPECT_TRUE(qv::test::TakeMessageBoxes().empty());
+        qv::test::RecordMessageBoxes(false);
+        std::filesystem::current_path(here);
+        qv::test::RecordSpriteDraws(true);
+        qv::test::TakeSpriteDraws();
+    }
+
+    void ReleaseFont()
+    {
+        if (!device)
+            return;
+        qv::test::RecordSpriteDraws(false);
+        qv::test::SetLocalHour(-1);
+        g_font.ReleaseTextures();
+        g_app.device = savedDevice;
+        device->Release();
+        d3d->Release();
+        device = nullptr;
+        d3d = nullptr;
+    }
+
     // The items of a screen, in list order.
     std::vector<CMenuItem*> Children(const CMenuItem* screen) const
     {
@@ -227,4 +263,7 @@ protected:
     static constexpr int ACTIVATE = 24, FOCUS = 25;
     std::vector<int> sounds; // heard after each frame
     std::string appDataDir;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DDevice9* savedDevice = nullptr;
 };
