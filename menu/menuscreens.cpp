@@ -308,8 +308,10 @@ void DrawFade(float frameTime)
     fade -= frameTime >= FADE_SPEED ? 2.0f : FADE_SPEED * frameTime;
     if (fade < 0.0f)
         fade = 0.0f;
-    g_font.DrawSprite(g_font.menuSky, 0, 0, g_app.backdropScaleX, g_app.backdropScaleY,
-                      static_cast<D3DCOLOR>(fade) << 24);
+    // Once clear it changes no pixel: the full-screen sprite is left out.
+    if (fade > 0.0f)
+        g_font.DrawSprite(g_font.menuSky, 0, 0, g_app.backdropScaleX, g_app.backdropScaleY,
+                          static_cast<D3DCOLOR>(fade) << 24);
 }
 } // namespace
 

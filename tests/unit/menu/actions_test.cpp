@@ -147,7 +147,7 @@ TEST_F(MenuActions, ContinueScreenShowsTheNextSetOrOnlyTheHighScores)
         EXPECT_STREQ(menu->currentScreen->label, "SAVED GAME");
         EXPECT_EQ(menu->FindItem("NEXT LEVEL SET")->visible, !everySet);
         EXPECT_EQ(menu->FindItem("END GAME")->visible, !everySet);
-        EXPECT_EQ(menu->FindItem("TO THE HIGH SCORES")->visible, everySet);
+        EXPECT_EQ(menu->FindItem("TO THE SCORES")->visible, everySet);
     }
     menu.reset();
     EXPECT_EQ(g_gameMenus, nullptr);

@@ -197,9 +197,11 @@ TEST_F(MenuScreens, TheWaveAndTheFadeStayInTheirRanges)
     EXPECT_EQ(fadeAlpha(), 205u << 24);
     DrawFrame(600.0f); // a frame of 500 s or more takes 2 only
     EXPECT_EQ(fadeAlpha(), 203u << 24);
+    EXPECT_EQ(Count(g_font.menuSky), 2); // the sky and the fade over everything
     DrawFrame(1.0f);
-    EXPECT_EQ(fadeAlpha(), 0u);
     EXPECT_FLOAT_EQ(b.fade, 0.0f);
+    EXPECT_EQ(Count(g_font.menuSky), 1); // a clear fade is not drawn
+    EXPECT_EQ(fadeAlpha(), 0xFFF0F0F0u); // the sky's grey 240
 }
 
 TEST_F(MenuScreens, TheFieldBackgroundIsBehindItsScreensOnly)

@@ -85,7 +85,7 @@ TEST_F(MenuTree, RootAndEveryScreenOfTheDataSet)
          {{111, "LEVEL SET COMPLETE", HEADER, 0, -66.5f, nullptr},
           {112, "NEXT LEVEL SET", BUTTON, -140, 200, OnNextLevelPack},
           {113, "END GAME", BUTTON, 140, 200, OnEndGame},
-          {114, "TO THE HIGH SCORES", BUTTON, 0.1f, 200, OnEndGame}}},
+          {114, "TO THE SCORES", BUTTON, 0.1f, 200, OnEndGame}}},
         {2,
          "PLAY",
          {{21, "LEVEL SETS", HEADER, 0, -66.5f, nullptr},
