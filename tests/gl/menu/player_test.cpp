@@ -1,13 +1,12 @@
-// The program driven from outside as a player drives it: xdotool sends keys to its window under
-// the X server of the gl suites. A settings file with one player and a saved game at level 1 is
-// prepared; the saved game is continued from the main menu, paused, resumed and the program is
-// quit from the menu.
-#include "app/gameapp.h"
-#include "game/settings.h"
-
+// The program driven from outside as a new player drives it: xdotool sends keys to its window
+// under the X server of the gl suites. The application-data folder starts empty: the create
+// screen opens, a name is typed, a level set and a level are chosen on the pages, the level is
+// played, paused and resumed, and the program is quit from the pause menu. The settings file it
+// wrote then holds the new player and the game in progress.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,18 +44,26 @@ void Wait(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A key held for a few frames (under the half second of the key repeat), then a pause so the
-// next press is a press of its own; long enough for slow frames of a busy machine.
-void Key(const std::string& window, const char* key)
+// A key held for `hold` seconds, then a pause so the next press is a press of its own. Menu
+// keys are held a few frames (under the half second of the key repeat); letters of a name are
+// tapped (under the 0.2 s after which a held letter types again).
+void Key(const std::string& window, const char* key, double hold = 0.3)
 {
     Shell("xdotool keydown --window " + window + " " + key);
-    Wait(0.3);
+    Wait(hold);
     Shell("xdotool keyup --window " + window + " " + key);
     Wait(0.4);
 }
 
-// The window's picture as raw RGB bytes.
-std::vector<unsigned char> Picture(const std::string& window, int& width, int& height)
+void Type(const std::string& window, const char* letters)
+{
+    for (const char* c = letters; *c; ++c)
+        Key(window, std::string(1, *c).c_str(), 0.1);
+}
+
+// The window's picture as raw RGB bytes; each picture is also kept beside the build for a look.
+std::vector<unsigned char> Picture(const std::string& window, int& width, int& height,
+                                   const char* name)
 {
     const std::string file = "/tmp/qv-e2e-shot-" + std::to_string(getpid()) + ".rgb";
     Shell("import -window " + window + " -depth 8 rgb:" + file);
@@ -64,15 +71,31 @@ std::vector<unsigned char> Picture(const std::string& window, int& width, int& h
         Shell("xdotool getwindowgeometry " + window +
               " | sed -n 's/.*Geometry: \\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2/p'");
     std::sscanf(size.c_str(), "%d %d", &width, &height);
-    // Kept beside the build for a look.
-    static int shot = 0;
-    Shell("import -window " + window + " " + QV_BUILD_DIR + "/player_shot_" +
-          std::to_string(++shot) + ".png");
+    Shell("import -window " + window + " " + QV_BUILD_DIR + "/player_" + name + ".png");
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     fs::remove(file);
     return bytes;
+}
+
+// Mean difference of two pictures of the same size, per colour byte, in a rectangle given in
+// fractions of the window (the whole window by default).
+double Difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w,
+                  int h, double x0 = 0, double y0 = 0, double x1 = 1, double y1 = 1)
+{
+    if (a.size() != b.size() || a.size() < static_cast<size_t>(w) * h * 3 || w <= 0 || h <= 0)
+        return -1;
+    double sum = 0;
+    long n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+        for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x)
+            for (int c = 0; c < 3; ++c, ++n)
+            {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 3 + c;
+                sum += std::abs(int(a[i]) - int(b[i]));
+            }
+    return n ? sum / static_cast<double>(n) : -1;
 }
 
 // Mean brightness of a rectangle given in fractions of the window.
@@ -82,7 +105,7 @@ double Brightness(const std::vector<unsigned char>& rgb, int w, int h, double x0
     if (rgb.size() < static_cast<size_t>(w) * h * 3 || w <= 0 || h <= 0)
         return -1;
     double sum = 0;
-    int n = 0;
+    long n = 0;
     for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
         for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n)
             for (int c = 0; c < 3; ++c)
@@ -90,18 +113,14 @@ double Brightness(const std::vector<unsigned char>& rgb, int w, int h, double x0
     return n ? sum / (3.0 * n) : -1;
 }
 
-// Mean difference of two pictures of the same size, per colour byte.
-double Difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+std::vector<unsigned char> ReadFile(const fs::path& path)
 {
-    if (a.size() != b.size() || a.empty())
-        return -1;
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::abs(int(a[i]) - int(b[i]));
-    return sum / static_cast<double>(a.size());
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
 }
 
-TEST(Player, ContinuesPausesResumesAndQuitsFromTheMenu)
+TEST(Player, ANewPlayerChoosesALevelPlaysItAndQuits)
 {
     if (Shell("command -v xdotool").empty() || Shell("command -v import").empty() ||
         !getenv("DISPLAY"))
@@ -110,23 +129,6 @@ TEST(Player, ContinuesPausesResumesAndQuitsFromTheMenu)
     char tmpl[] = "/tmp/qv-e2e-XXXXXX";
     const std::string home = mkdtemp(tmpl);
     const fs::path appData = fs::path(home) / "Tandrel" / "Quorvex2 Vantor";
-    fs::create_directories(appData);
-
-    // One player with a saved game at level 1 of the first set, in a window.
-    std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
-    std::memset(g_app.players, 0, sizeof g_app.players);
-    std::strcpy(g_app.players[0].name, "ANNA");
-    for (int s = 0; s < 4; ++s)
-        g_app.players[0].currentLevel[s] = g_app.players[0].bestLevel[s] = 1;
-    g_app.players[0].savedLevel = 1;
-    g_app.players[0].savedLives = 3;
-    g_app.currentPlayer = 0;
-    g_app.lastPlayer = 0;
-    g_app.windowed = true;
-    g_app.modeIndex = 0;
-    ASSERT_TRUE(SaveSettings("config.cf4"));
-    const auto written = fs::last_write_time(appData / "config.cf4");
-    g_app.appDataPath[0] = 0;
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -148,38 +150,54 @@ TEST(Player, ContinuesPausesResumesAndQuitsFromTheMenu)
     }
     ASSERT_FALSE(window.empty()) << "no window";
     Wait(10); // loading and the intro
-    Shell("xdotool windowfocus " + window + " mousemove --window " + window + " 1 1");
-    Wait(0.5);
-
+    // The pointer rests beside the menu, where it gives no item the focus.
+    Shell("xdotool windowfocus " + window);
+    Wait(0.3);
+    for (int i = 0; i < 2; ++i)
+    {
+        Shell("xdotool mousemove --window " + window + " 1000 160");
+        Wait(0.3);
+    }
     int w = 0, h = 0;
-    const std::vector<unsigned char> menuShot = Picture(window, w, h);
-    // Resume's panel (x 0.1, y 35 of the 1024 x 768 design) is hidden in the main menu.
-    auto resumeBox = [&](const std::vector<unsigned char>& rgb)
-    { return Brightness(rgb, w, h, 0.42, 0.45, 0.58, 0.48); };
-    const double resumeHidden = resumeBox(menuShot);
+    // The field behind the create screen: a dark panel in the middle of the sky.
+    auto middle = [&](const std::vector<unsigned char>& rgb)
+    { return Brightness(rgb, w, h, 0.2, 0.45, 0.8, 0.6); };
 
-    // PLAY with a saved game opens the saved-game screen; CONTINUE starts level 1.
+    // No player yet: the create screen. An arrow key there hands the focus to the keys (the
+    // cursor, at the middle of the window, rests on no item of this screen); a name typed and
+    // confirmed leads to the main menu, where no item has the focus yet.
+    const std::vector<unsigned char> createShot = Picture(window, w, h, "create");
+    Key(window, "Up");
+    Type(window, "zed");
+    Key(window, "Return");
+    Wait(0.5);
+    const std::vector<unsigned char> menuShot = Picture(window, w, h, "menu");
+
+    // PLAY, the first level set, and level 1 (selected on its page): the second Return on the
+    // selected level starts it.
     Key(window, "Down");
     Key(window, "Return");
     Key(window, "Down");
     Key(window, "Return");
-    Wait(4);
-    const std::vector<unsigned char> playShot = Picture(window, w, h);
+    const std::vector<unsigned char> pageShot = Picture(window, w, h, "page");
+    Key(window, "Down");
+    Key(window, "Return");
+    Wait(4); // the fly-in
+    const std::vector<unsigned char> playShot = Picture(window, w, h, "play");
 
-    // The pause key opens the main menu with Resume shown; Resume (five items below the
-    // focused PLAY) goes back to play.
+    // Paused and resumed with the pause key.
     Key(window, "Escape");
     Wait(0.5);
-    const std::vector<unsigned char> pauseShot = Picture(window, w, h);
+    const std::vector<unsigned char> pauseShot = Picture(window, w, h, "pause");
+    Key(window, "Escape");
+    Wait(1);
+    const std::vector<unsigned char> resumedShot = Picture(window, w, h, "resumed");
+
+    // Paused again, and the pause menu's QUIT (the fifth item: opening the level page took every
+    // focus) and YES.
+    Key(window, "Escape");
     for (int i = 0; i < 5; ++i)
         Key(window, "Down");
-    Key(window, "Return");
-    Wait(1.5);
-    const std::vector<unsigned char> resumedShot = Picture(window, w, h);
-
-    // Pause again and quit: QUIT is just above the focused Resume, YES is the first item.
-    Key(window, "Escape");
-    Key(window, "Up");
     Key(window, "Return");
     Key(window, "Down");
     Key(window, "Return");
@@ -194,25 +212,40 @@ TEST(Player, ContinuesPausesResumesAndQuitsFromTheMenu)
         {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            FAIL() << "the program did not quit";
+            ADD_FAILURE() << "the program did not quit";
         }
     }
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(fs::exists(appData / "config.cf4"));
-    EXPECT_NE(fs::last_write_time(appData / "config.cf4"), written);
 
     ASSERT_GT(w, 0);
-    const double resumeShown = resumeBox(pauseShot);
-    EXPECT_GT(resumeShown, resumeHidden + 20) << "Resume not shown in the pause menu";
-    // Play looks unlike the menus, and after Resume the picture is play's again.
-    const double menuToPlay = Difference(menuShot, playShot);
-    const double pauseToPlay = Difference(pauseShot, playShot);
-    const double resumedToPlay = Difference(resumedShot, playShot);
-    EXPECT_GT(menuToPlay, 20);
-    EXPECT_GT(pauseToPlay, 20);
-    EXPECT_GE(resumedToPlay, 0);
-    EXPECT_LT(resumedToPlay, pauseToPlay / 4);
+    // The create screen has the field behind it, the main menu the open sky.
+    EXPECT_GT(middle(menuShot), middle(createShot) + 40);
+    // A level page is the field again; play and the pause menu look unlike each other.
+    EXPECT_GT(Difference(menuShot, pageShot, w, h), 10);
+    EXPECT_GT(Difference(menuShot, playShot, w, h), 20);
+    EXPECT_GT(Difference(pauseShot, playShot, w, h), 20);
+    EXPECT_LT(Difference(resumedShot, playShot, w, h), Difference(pauseShot, playShot, w, h) / 4);
+
+    // The settings file holds the new player, current, with level 1 of the first set begun and
+    // saved.
+    const std::vector<unsigned char> settings = ReadFile(appData / "config.cf4");
+    ASSERT_EQ(settings.size(), 624u);
+    EXPECT_EQ(static_cast<signed char>(settings[7]), 0); // the current player
+    auto value = [&](size_t at)
+    {
+        int32_t v;
+        std::memcpy(&v, &settings[8 + at], 4);
+        return v;
+    };
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&settings[8 + 68])), "ZED");
+    EXPECT_EQ(value(0), 1);  // saved level
+    EXPECT_EQ(value(4), 0);  // saved level set
+    EXPECT_EQ(value(12), 3); // saved lives
+    EXPECT_EQ(value(32), 1); // current level of set 1
+    EXPECT_EQ(value(36), 1); // best level of set 1
+    // No second player was made.
+    EXPECT_EQ(settings[8 + 88 + 68], 0);
     fs::remove_all(home);
 }
 } // namespace

@@ -63,12 +63,11 @@ TEST_F(LevelPages, ASetOpensAtThePageOfTheBestLevel)
         int ownerId; // page owner: 22 for set 1's first page, then 223, 2234, ...
         int level;
     };
+    // A best level of 100 opens every level: the set's current level is taken, never 0.
     const SCase cases[] = {
-        {1, 1, 22, 1},      {20, 3, 22, 20},     {21, 3, 223, 21},    {35, 3, 223, 35},
-        {80, 3, 22344, 80}, {99, 3, 223444, 99}, {100, 47, 2234, 47}, // every level open: the set's
-                                                                      // current level
-        {100, 0, 22, 1},                                              // never level 0
-        {0, 0, 22, 1},
+        {1, 1, 22, 1},       {20, 3, 22, 20},    {21, 3, 223, 21},
+        {35, 3, 223, 35},    {80, 3, 22344, 80}, {99, 3, 223444, 99},
+        {100, 47, 2234, 47}, {100, 0, 22, 1},    {0, 0, 22, 1},
     };
     for (const SCase& c : cases)
     {
