@@ -19,6 +19,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/game_folder.h"
 #include "support/pixels.h"
 
 #include <gtest/gtest.h>
@@ -46,28 +47,16 @@ protected:
         qv::test::UseNullDevice(false);
         qv::test::UseNullInput(true);
         qv::test::UseNullAudio(true);
-        qv::test::RecordMessageBoxes(true);
-        qv::test::RecordShellOpens(true);
-        qv::test::SetLocalHour(12);
         qv::test::FreezeClock(true);
-        startDir = fs::current_path();
         char tmpl[] = "/tmp/qv-gl-screens-XXXXXX";
         appData = mkdtemp(tmpl);
         std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
-        fs::current_path(QV_GAME_DIR);
+        folder.Enter();
     }
 
     void TearDown() override
     {
-        if (g_app.mainWindow)
-            DestroyWindow(g_app.mainWindow);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        g_gameApp.ReleaseDevice();
-        g_app.mainWindow = nullptr;
-        g_app.active = false;
+        qv::test::CloseGameWindow();
         delete g_menu;
         g_menu = nullptr;
         std::memset(g_app.players, 0, sizeof g_app.players);
@@ -79,12 +68,7 @@ protected:
         g_app.gameState = GAME_STATE_CONSTRUCTED;
         qv::test::SetAdapterModes({}, {});
         qv::test::FreezeClock(false);
-        qv::test::SetLocalHour(-1);
-        qv::test::TakeShellOpens();
-        qv::test::RecordShellOpens(false);
-        qv::test::TakeMessageBoxes();
-        qv::test::RecordMessageBoxes(false);
-        fs::current_path(startDir);
+        folder.Leave();
         fs::remove_all(appData);
     }
 
@@ -209,7 +193,7 @@ protected:
         ASSERT_EQ(image.height, hh);
         int differing = 0;
         for (size_t i = 0; i < half.size(); ++i)
-            differing += qvtest::MaxChannelDiff(half[i], image.argb[i]) > 24;
+            differing += qv::test::MaxChannelDiff(half[i], image.argb[i]) > 24;
         // The texts' animation starts alike in every frame; only the name's underscore blinks
         // on by the frames drawn before.
         EXPECT_LE(differing, 60);
@@ -292,7 +276,7 @@ protected:
         Compare(MenuFrame(), prefix + "high_scores");
     }
 
-    fs::path startDir;
+    qv::test::CGameFolder folder;
     std::string appData;
     SFontAnimation loadedAnimation = {};
     int w = 0, h = 0;
