@@ -73,7 +73,7 @@ protected:
     }
 
     // Players of the language (the first current) and the game loaded in a window of 1024 x 768.
-    void Start(const std::vector<std::string>& names)
+    void Start(const std::vector<std::string>& names, bool windowed = true)
     {
         std::memset(g_app.players, 0, sizeof g_app.players);
         for (size_t p = 0; p < names.size(); ++p)
@@ -86,7 +86,7 @@ protected:
         g_app.players[0].bestLevel[0] = 35;
         g_app.lastPlayer = static_cast<int>(names.size()) - 1;
         g_app.currentPlayer = 0;
-        g_app.windowed = true;
+        g_app.windowed = windowed;
         g_menu = new CMenu;
         ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
         ASSERT_TRUE(g_gameApp.LoadAll());
@@ -297,9 +297,9 @@ TEST_F(MenuScreens, EveryScreenInRussian)
     EveryScreen("ru", "\xDF\xCA\xCE\xC2 \xFE\xFF");
 }
 
-// A window of the desktop's size (the whole screen of the X server): the backdrop reaches
-// every edge with the display layout's scales.
-TEST_F(MenuScreens, TheBackdropFillsTheScreenAtTheDesktopSize)
+// Full screen at the desktop's size: the backdrop reaches every edge of the screen with the
+// display layout's scales.
+TEST_F(MenuScreens, TheBackdropFillsAFullScreenAtTheDesktopSize)
 {
     std::vector<D3DDISPLAYMODE> modes;
     for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8})
@@ -307,12 +307,10 @@ TEST_F(MenuScreens, TheBackdropFillsTheScreenAtTheDesktopSize)
             modes.push_back(D3DDISPLAYMODE{width, height, 60, format});
     qv::test::SetAdapterModes(modes, D3DDISPLAYMODE{1280, 1024, 60, D3DFMT_X8R8G8B8});
     g_app.modeIndex = 1; // 1280x1024: the first mode of the list only primes it
-    Start({"ANNA"});
+    Start({"ANNA"}, false);
     ASSERT_EQ(g_app.displayMode.Width, 1280u);
-    // The layout's scales as the display layout sets them.
-    g_app.backdropScaleX = 1280.0f / 1024.0f;
-    g_app.backdropScaleY = 1024.0f / 768.0f;
-    g_menu->SetLayout(1280, 1024);
+    EXPECT_FLOAT_EQ(g_app.backdropScaleX, 1.25f);
+    EXPECT_FLOAT_EQ(g_app.backdropScaleY, 1024.0f / 768.0f);
     g_menu->SetScreen("");
     const std::vector<uint32_t> frame = MenuFrame();
     ASSERT_EQ(w, 1280);
