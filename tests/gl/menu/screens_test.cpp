@@ -165,20 +165,7 @@ protected:
         if (const char* out = std::getenv("QV_FRAME_DIR"))
             qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
         const int hw = w / 2, hh = h / 2;
-        std::vector<uint32_t> half(static_cast<size_t>(hw) * hh);
-        for (int y = 0; y < hh; ++y)
-            for (int x = 0; x < hw; ++x)
-            {
-                uint32_t c = 0xFF000000;
-                for (int shift : {16, 8, 0})
-                {
-                    uint32_t sum = 0;
-                    for (int k = 0; k < 4; ++k)
-                        sum += (frame[size_t(2 * y + k / 2) * w + 2 * x + k % 2] >> shift) & 0xFF;
-                    c |= ((sum + 2) / 4) << shift;
-                }
-                half[size_t(y) * hw + x] = c;
-            }
+        const std::vector<uint32_t> half = qv::test::HalfSize(frame, w, h);
         const std::string kept =
             std::string(QV_SOURCE_DIR) + "/tests/gl/menu/screens/" + name + ".png";
         if (std::getenv("QV_UPDATE_REFERENCE"))

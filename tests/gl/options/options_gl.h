@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
+#include "menu/menuscreens.h"
 #include "platform/audio/bass.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -343,6 +344,7 @@ protected:
     {
         if (g_app.gameState != GAME_STATE_PAUSE)
             g_app.gameState = GAME_STATE_MENU;
+        g_menuBackdrop.fade = 0.0f; // the start's fade-in is over
         g_menu->ClearHover();
         g_menu->keyboardMode = false;
         return Frame();
@@ -456,23 +458,24 @@ protected:
             qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
     }
 
-    // The frame against its kept picture in the suite's folder: rasterisers may differ along
-    // edges, a wrong text, panel or scale changes thousands of pixels.
+    // The frame against its kept picture (kept at half size) in the suite's folder: rasterisers
+    // may differ along edges, a wrong text, panel or scale changes thousands of pixels.
     static void CompareWithKept(const std::string& name, const std::vector<uint32_t>& frame)
     {
         SaveFrame(name, frame);
         const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/options/" + name + ".png";
+        const std::vector<uint32_t> half = HalfSize(frame, w, h);
         if (std::getenv("QV_UPDATE_REFERENCE"))
         {
-            ASSERT_TRUE(qv::test::SavePng(kept.c_str(), frame, w, h));
+            ASSERT_TRUE(qv::test::SavePng(kept.c_str(), half, w / 2, h / 2));
         }
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes)) << kept;
         qv::Image image;
         ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w);
-        ASSERT_EQ(image.height, h);
-        EXPECT_LE(Differing(frame, image.argb), w * h / 500);
+        ASSERT_EQ(image.width, w / 2);
+        ASSERT_EQ(image.height, h / 2);
+        EXPECT_LE(Differing(half, image.argb), w * h / 4 / 500);
     }
 
     static inline bool s_started = false;
