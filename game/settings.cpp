@@ -226,6 +226,11 @@ void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& s)
             s.lastPlayer = slot;
     }
 
+    // A current player whose record is not in use (a file saved while a new player was being
+    // named) is no player: the game asks for one again.
+    if (h.currentPlayer > s.lastPlayer)
+        h.currentPlayer = -1;
+
     if (oldFormat)
         for (int slot = 0; slot <= s.lastPlayer && slot < MAX_PLAYERS; ++slot)
             for (int set = 2; set < 4; ++set)

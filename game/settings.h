@@ -50,7 +50,8 @@ void DefaultSettings(SSettings& settings);
 // size are ignored. Header values outside their ranges are not taken; in a record they become
 // 0 (a saved game that cannot be continued is dropped as a whole); names always end within
 // their 20 bytes. The last player is the highest slot in use (sets 1 and 2 decide in the old
-// format, which also gets level 1 in sets 3 and 4 for slots 0..last).
+// format, which also gets level 1 in sets 3 and 4 for slots 0..last); a current player above
+// it is none.
 void DecodeSettings(const BYTE* data, size_t size, bool oldFormat, SSettings& settings);
 // Writes the "config.cf4" bytes (SETTINGS_FILE_SIZE of them).
 void EncodeSettings(const SSettings& settings, BYTE* out);

@@ -338,6 +338,13 @@ TEST_F(Settings, DamagedFilesLoadToTheirSpecifiedState)
          [] { EXPECT_EQ(g_app.currentPlayer, -1); }},
         {"current player -2", 624, [](Bytes& b) { b[7] = 0xFE; },
          [] { EXPECT_EQ(g_app.currentPlayer, -1); }},
+        // As a file closed on the create screen holds it: the new slot current, none in use.
+        {"current player beyond the slots in use", 8 + 2 * 88, [](Bytes&) {},
+         []
+         {
+             EXPECT_EQ(g_app.lastPlayer, 1);
+             EXPECT_EQ(g_app.currentPlayer, -1);
+         }},
         {"sliders and volumes above 100", 624, [](Bytes& b) { std::memset(b.data() + 3, 101, 4); },
          []
          {
