@@ -12,6 +12,7 @@
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/sky.h"
 #include "game/world.h"
 #include "menu/highscores.h"
@@ -163,7 +164,7 @@ void DrawEditor(IDirect3DDevice9* device)
 {
     DrawSky(device);
     g_field.RenderBase();
-    Pending("CLaserTowers::Render");
+    g_laserTowers.Render();
     Pending("CEditor::Frame");
 }
 

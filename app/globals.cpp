@@ -17,6 +17,8 @@
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasers.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "game/mixers.h"
 #include "menu/highscores.h"
@@ -34,10 +36,12 @@ CBlockField g_editorField;
 CHighScores g_highScores;
 CField g_field;
 CInput g_input;
+CLaserTowers g_laserTowers;
 CSound g_sound;
 CMachine g_machine;
 CEditor g_editor;
 CBalls g_balls;
+CLasers g_lasers;
 CBlockField g_blockField;
 CMixers g_mixers;
 CMixers g_helpMixers;
@@ -57,10 +61,10 @@ void CGameApp::Cleanup()
     // The arena holds nothing to release.
     Pending("CMixers::Release");
     g_machine.Release();
-    Pending("CLaserTowers::Release");
+    g_laserTowers.Release();
     Pending("CEditor::Release");
     g_explosions.Release();
-    Pending("CLasers::Release");
+    g_lasers.Release();
     Pending("CMessages::Release");
     Pending("CBonuses::Release");
     Pending("CMixers::Release");

@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 
 #include <cstdio>
@@ -168,8 +169,7 @@ void DrawHud(float dt)
     DrawGauge(f, m, sx, sy);
 
     SHudRow rows[HUD_ROWS];
-    Pending("CLaserTowers time");
-    StatusRows(m, 0.0f, rows);
+    StatusRows(m, g_laserTowers.timeLeft, rows);
     DrawStatusIcons(rows, dt);
     DrawStatusTexts(f, m, rows, sx, sy);
 }

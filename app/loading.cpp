@@ -10,6 +10,8 @@
 #include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/lasers.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
@@ -91,7 +93,7 @@ void LoadModelsAndMenu()
     ShowProgress(5);
     g_blockField.LoadMeshes();
     ShowProgress(6);
-    Pending("CLaserTowers::Init");
+    g_laserTowers.Init();
     Pending("CEditor::Init");
     g_explosions.CreateBuffer(g_app.device);
     Pending("CBonuses::LoadMeshes");
@@ -99,7 +101,7 @@ void LoadModelsAndMenu()
     Pending("CMixers::Load");
     ShowProgress(8);
     Pending("CBonuses::LoadMeshes");
-    Pending("CLasers::Create");
+    g_lasers.Create(g_app.device);
     Pending("CMixers::Load");
     ShowProgress(9);
 }

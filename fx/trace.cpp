@@ -13,7 +13,6 @@ bool CTrace::Render(IDirect3DDevice9*)
 }
 bool CTrace::Release()
 {
-    count = 0;
+    ReleaseAll();
     return true;
 }
-void CTrace::RestoreDeviceObjects() {}

@@ -10,6 +10,7 @@
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "platform/dxut/dxut.h"
 
@@ -470,7 +471,7 @@ void SBall::LeavePlay()
 {
     speed = LOST_BALL_SPEED;
     inPlay = 0;
-    Pending("CLaserTowers: lost-ball flag");
+    g_laserTowers.lostBall = 1;
     direction.z -= 0.3f;
     Normalise(direction);
 }

@@ -162,14 +162,14 @@ void CBalls::AddBall(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, 
     ball->trace.Create(g_app.device, position);
 }
 
-void CBalls::RemoveLostBall()
+void CBalls::RemoveLostBall(const SBall* shot)
 {
     if (!list)
         return;
     for (bool ok = list->First(); ok; ok = list->Next())
     {
         SBall* ball = static_cast<SBall*>(list->Current());
-        if (ball->inPlay)
+        if (ball->inPlay || (shot && ball != shot))
             continue;
         g_sound.Play(SOUND_BREAK, false, true);
         ball->trace.Release();

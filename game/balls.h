@@ -83,7 +83,8 @@ public:
     void InitMaterial();
 
     void AddBall(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, bool served);
-    void RemoveLostBall();
+    // The first ball out of play, or the one given when it is still in the list and out of play.
+    void RemoveLostBall(const SBall* shot = nullptr);
     void RemoveAll();
     void ChangeSpeed(bool faster);
     bool HasMode(int mask) const { return (mask & modeFlags) != 0; }

@@ -7,6 +7,7 @@
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 
 #include <algorithm>
@@ -256,6 +257,8 @@ SPtrListNode* ChooseDestroyedBlock(CPtrList& blocks)
     for (bool ok = blocks.First(); ok; ok = blocks.Next())
     {
         const CBlock* b = static_cast<CBlock*>(blocks.Current());
+        // Every block the walk passes over, the chosen one too, stops being a tower's target.
+        g_laserTowers.ForgetTarget(b);
         if (b->hitPoints != 0)
             continue;
         if ((b->Type().IsBlast() || b->IsLarge()) && b->removalTimer > 0)
@@ -329,8 +332,6 @@ void RevealHidden(CBlockField& field)
 
 void CBlockField::RemoveDestroyedBlock()
 {
-    // Every block the walk passes over, the chosen one too, stops being a laser tower's target.
-    Pending("CLaserTowers: the blocks a removal passes over are no targets");
     if (SPtrListNode* node = ChooseDestroyedBlock(*blocks))
     {
         CBlock* chosen = static_cast<CBlock*>(node->item);

@@ -12,6 +12,8 @@
 #include "game/bonuses.h"
 #include "game/camera.h"
 #include "game/gamemenus.h"
+#include "game/lasers.h"
+#include "game/lasertowers.h"
 #include "game/levelfile.h"
 #include "game/machine.h"
 #include "game/mixers.h"
@@ -156,12 +158,6 @@ void SaveGameRecord(SPlayer* player, int set)
     player->savedSuperParts = g_machine.superParts;
 }
 
-// Laser towers: time 0, active and lost-ball flags clear (and the aims down at a level start).
-void SwitchOffTowers()
-{
-    Pending("CLaserTowers off");
-}
-
 // Everything of the last level goes: balls, effects, bonuses, shots, messages and beams.
 void ClearForLevel()
 {
@@ -182,9 +178,9 @@ void ClearForLevel()
     g.batteryCount = 0;
     g.lastRandomBonus = -1;
     g.blocksBeforeRandomBonus = g.ComputeBonusInterval(true);
-    SwitchOffTowers();
+    g_laserTowers.ResetForLevel();
     Pending("CMessages::Clear");
-    Pending("CLasers::Clear");
+    g_lasers.Clear();
 }
 
 // The level is loaded: a fly-in on one of two paths, and the level's messages.
@@ -356,7 +352,7 @@ void LoseLife()
     g_machine.ResetForLostLife();
     Pending("CMessages::DismissBonusMessages");
     ResetBalls();
-    SwitchOffTowers();
+    g_laserTowers.ResetForLostLife();
     g.eventTimer = EVENT_TIME;
     g.blocksBeforeRandomBonus = g.ComputeBonusInterval(true);
 
@@ -393,7 +389,7 @@ void CompleteLevel()
         Message(2, 4, "", WHITE, size, 770, 380, 220, 380, 770, 380);
     }
     g.levelCompleteCountdown = g.delayAfterLevel;
-    SwitchOffTowers();
+    g_laserTowers.StopBlockShots();
     g_balls.ApplyToAll(BALL_FLASH);
     g_balls.RemoveAll();
 }

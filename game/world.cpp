@@ -6,6 +6,8 @@
 #include "game/balls.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasers.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "game/sky.h"
 
@@ -18,8 +20,8 @@ void UpdateWorld(float dt)
     Pending("CSplinterBursts::Update");
     Pending("CBonuses::Update");
     g_explosions.Update(dt);
-    Pending("CLaserTowers::Update");
-    Pending("CLasers::Update");
+    g_laserTowers.Update(dt);
+    g_lasers.Update(dt);
     Pending("CMessages::Update");
     Pending("CMixers::Update");
     g_machine.UpdateBreakApart(dt);
@@ -34,7 +36,7 @@ void DrawPointSpriteEffects(IDirect3DDevice9* device)
     device->SetSoftwareVertexProcessing(TRUE);
     g_balls.RenderTraces();
     g_machine.effects.Render(device);
-    Pending("CLasers::Render");
+    g_lasers.Render(device);
     g_explosions.Render(device);
     device->SetSoftwareVertexProcessing(FALSE);
 }
@@ -46,7 +48,7 @@ void DrawWorld(IDirect3DDevice9* device, float frameTime)
     DrawSky(device);
     Pending("CMixers::Draw");
     g_field.RenderBase();
-    Pending("CLaserTowers::Render");
+    g_laserTowers.Render();
     g_balls.Render(frameTime);
     Pending("CSplinterBursts::Render");
     Pending("CBlockField::Render");

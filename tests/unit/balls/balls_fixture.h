@@ -7,6 +7,7 @@
 #include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/test_api.h"
@@ -28,7 +29,6 @@ inline float Length(const D3DXVECTOR3& v)
 inline constexpr const char* EXPLOSION = "CExplosions::Add";
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
-inline constexpr const char* LOST_BALL_FLAG = "CLaserTowers: lost-ball flag";
 inline constexpr const char* LAMP_EMITTER = "CExplosions::UpdateBlockEmitter";
 inline constexpr const char* RAM_START = "CBlockField::StartSliding";
 
@@ -89,6 +89,7 @@ protected:
         savedBat = SBat::Of(g_machine);
         // A bat of half width 15 and half height 1.4 standing at (0, -40).
         SBat{0, -40, 0, 15, 1.4f, 0, 0, 0, 0, 0, 0, 0, 0}.To(g_machine);
+        g_laserTowers.lostBall = 0;
         sounds.Clear();
         pending.Clear();
     }
@@ -134,7 +135,6 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION,      BONUS_DROP,   SPLINTERS,
-                                  LOST_BALL_FLAG, LAMP_EMITTER, RAM_START};
+    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP, SPLINTERS, LAMP_EMITTER, RAM_START};
     SBat savedBat{};
 };

@@ -5,7 +5,7 @@ namespace
 
 using Walls = BallsTest;
 
-bool TouchesAnyWall(const SBall& b)
+bool TouchesAnyWall(const SSphere& b)
 {
     for (const SWall& w : g_field.walls)
         if (SphereTouchesWall(b, w))
@@ -45,7 +45,7 @@ TEST_F(Walls, BounceOffEachWall)
         if (c.bounces)
         {
             // Where it was backed out to, it touches no wall.
-            SBall out = *b;
+            SSphere out = *b;
             out.x = b->previous.x;
             out.y = b->previous.y;
             EXPECT_FALSE(TouchesAnyWall(out));
@@ -81,7 +81,7 @@ TEST_F(Walls, BottomLineTakesTheBallOutOfPlay)
     Step();
     EXPECT_FALSE(b->inPlay);
     EXPECT_FLOAT_EQ(b->speed, 50);
-    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 1);
+    EXPECT_EQ(g_laserTowers.lostBall, 1); // the towers turn to it
     EXPECT_EQ(sounds.Count(2), 1);
     EXPECT_LT(b->direction.z, 0); // sent toward the viewer
     EXPECT_NEAR(Length(b->direction), 1, 1e-6);
@@ -106,7 +106,7 @@ TEST_F(Walls, ShieldKeepsTheBallInPlay)
         EXPECT_GE(b->y, lowest - 2.0f); // one step of 2 at most below the line, then pushed back
     }
     EXPECT_TRUE(b->inPlay);
-    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 0);
+    EXPECT_EQ(g_laserTowers.lostBall, 0);
     EXPECT_GT(b->direction.y, 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Walls, PushOutClampBelowTheBottomLineLosesTheBall)
     const SBox box{0, -58, 0, 15, 1.4f};
     b->PushOut(PUSH_OUT_BOX, &box);
     EXPECT_FALSE(b->inPlay);
-    EXPECT_EQ(pending.Count(LOST_BALL_FLAG), 1);
+    EXPECT_EQ(g_laserTowers.lostBall, 1); // the towers turn to it
     EXPECT_FLOAT_EQ(b->speed, 50);
 }
 

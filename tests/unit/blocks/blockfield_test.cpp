@@ -1,4 +1,5 @@
 #include "game/blocktypes.h"
+#include "game/lasertowers.h"
 #include "unit/blocks/owners.h"
 
 #include <gtest/gtest.h>
@@ -320,28 +321,35 @@ TEST_F(BlockField, BlastAndLargeBlocksWaitForTheirTimer)
     blast->hitPoints = large->hitPoints = 0;
     blast->removalTimer = 0.1f;
     large->removalTimer = 0.1f;
+    // The blocks the walk passes over, the removed one too, are no tower's targets any more.
+    g_laserTowers.targets[TOWER_RIGHT] = large;
+    g_laserTowers.targets[TOWER_LEFT] = g_blockField.FindBlockAt(plain);
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.blockCount, 2);
     EXPECT_EQ(g_blockField.FindBlockAt(plain), nullptr);
-    EXPECT_EQ(Reached(TOWER_TARGET), 1); // the towers hear of the walk once
+    EXPECT_EQ(g_laserTowers.targets[TOWER_RIGHT], nullptr);
+    EXPECT_EQ(g_laserTowers.targets[TOWER_LEFT], nullptr);
 
     blast->removalTimer = 0;
+    g_laserTowers.targets[TOWER_RIGHT] = large; // after the removed one: not passed over
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.blockCount, 1);
     g_blockField.blocks->First();
     EXPECT_EQ(g_blockField.blocks->Current(), large);
+    EXPECT_EQ(g_laserTowers.targets[TOWER_RIGHT], large);
+    g_laserTowers.Release();
 }
 
 TEST_F(BlockField, NothingToRemove)
 {
-    Place(0, 0, 0);
+    g_laserTowers.targets[TOWER_RIGHT] = Place(0, 0, 0);
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(g_blockField.destroyedCount, 0);
     EXPECT_EQ(g_game.score, 0);
     EXPECT_TRUE(Sounds().Heard().empty());
     EXPECT_EQ(g_game.blocksBeforeRandomBonus, 5);
-    EXPECT_EQ(Reached(TOWER_TARGET), 1);
+    EXPECT_EQ(g_laserTowers.targets[TOWER_RIGHT], nullptr); // the walk passed over every block
 }
 
 TEST_F(BlockField, SplintersOfLargeBlocks)

@@ -21,14 +21,12 @@ inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
 inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
 inline constexpr const char* LAMP_GLOW_MOVES = "CExplosions: lamp glows follow their blocks";
 inline constexpr const char* LAMP_GLOW_ENDS = "CExplosions: a lamp block's glow ends";
-inline constexpr const char* TOWER_TARGET =
-    "CLaserTowers: the blocks a removal passes over are no targets";
 
 struct SBlockOwners
 {
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
-                                  LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, TOWER_TARGET};
+    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP,      BONUS_CHOICE,
+                                  SPLINTERS, LAMP_GLOW_MOVES, LAMP_GLOW_ENDS};
 
     // Nothing of the game outside the block field was changed or asked for.
     bool Untouched()

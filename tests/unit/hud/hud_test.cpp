@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/game.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/test_api.h"
@@ -66,6 +67,7 @@ protected:
     void TearDown() override
     {
         qv::test::RecordSpriteDraws(false);
+        g_laserTowers.timeLeft = 0;
         for (IDirect3DTexture9** t : {&g_font.fontTexture, &g_font.panel, &g_font.secondPanel,
                                       &g_font.batteryIcon, &g_font.energy})
             SAFE_RELEASE(*t);
@@ -94,6 +96,7 @@ protected:
     // `towers` seconds).
     void Draw(float dt)
     {
+        g_laserTowers.timeLeft = towers;
         DrawHud(dt);
         SHudRow rows[HUD_ROWS];
         StatusRows(g_machine, towers, rows);
@@ -219,6 +222,17 @@ TEST_F(Hud, CrBallAboveHexagonAndTheMagnetShowsItsSeconds)
     g_machine.magnet = 0; // not holding: no text
     Draw(0.02f);
     EXPECT_EQ(GlyphsAt(qv::test::TakeSpriteDraws(), 125, 900), 0);
+}
+
+TEST_F(Hud, TheTowersTimeShowsInItsRow)
+{
+    towers = 9.5f;
+    Draw(0.02f);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].kind, 15);
+    float x = 0;
+    EXPECT_EQ(GlyphsAt(qv::test::TakeSpriteDraws(), 125, 900, &x), 3); // "9.5"
+    EXPECT_NEAR(x, 945, 1);
 }
 
 TEST_F(Hud, GaugeGrowsToEachPartsWidthAndShrinksAfterTheSuperWeapon)

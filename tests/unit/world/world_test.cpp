@@ -89,7 +89,7 @@ TEST_F(World, PlayDrawingInItsOrderWithSoftwareProcessingSwitchedBackOff)
     device->EndScene();
     const auto draws = qv::test::TakeMeshDraws();
     qv::test::RecordMeshDraws(false);
-    const std::vector<std::string> order = {"sky", "base plane", "balls"};
+    const std::vector<std::string> order = {"sky", "base plane", "towers", "balls"};
     EXPECT_EQ(DrawOrder(draws, Owner), order);
     EXPECT_FALSE(device->GetSoftwareVertexProcessing());
 }

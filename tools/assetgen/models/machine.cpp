@@ -341,6 +341,9 @@ Mesh TurretHead()
     m.Use(2);
     TubeY(m, -15.0f, -2.5f, 0.9f, {}, 0.2f);
     Torus(m, 3.25f, 0.35f, 28, 6, RotX(kPi / 2));
+    // the arm that carries the radar dish, which the game puts at (4.1, 6.2, 0) of the head
+    Bar(m, {1.6f, 2.4f, 0.6f}, {4.1f, 6.2f, 0.9f}, 0.35f);
+    Sphere(m, 0.55f, 10, Translate(4.1f, 6.2f, 0.9f));
     m.Use(1);
     TubeY(m, -16.0f, -14.6f, 1.25f, {}, 0.3f);
     Sphere(m, 0.6f, 10, Translate(0, 0, -3.1f));

@@ -1,0 +1,93 @@
+#include "fx/emitter.h"
+
+#include "engine/appstate.h"
+
+#include <algorithm>
+#include <new>
+
+CEmitter::~CEmitter()
+{
+    FreePoints();
+    ReleaseBuffer();
+}
+
+bool CEmitter::CreateVertexBuffer(int pointCount)
+{
+    return CreateVertexBuffer(g_app.device, pointCount);
+}
+
+bool CEmitter::CreateVertexBuffer(IDirect3DDevice9* device, int pointCount)
+{
+    ReleaseBuffer();
+    if (!device || pointCount <= 0)
+        return false;
+    const UINT length = UINT(pointCount) * UINT(sizeof(SPointVertex));
+    return SUCCEEDED(device->CreateVertexBuffer(
+               length, D3DUSAGE_POINTS | D3DUSAGE_SOFTWAREPROCESSING, POINT_VERTEX_FVF,
+               D3DPOOL_MANAGED, &vertexBuffer, nullptr)) &&
+           vertexBuffer;
+}
+
+bool CEmitter::AddPoint(const SParticle& point)
+{
+    SParticle* p = new (std::nothrow) SParticle(point);
+    SPtrListNode* node = p ? new (std::nothrow) SPtrListNode{p, nullptr} : nullptr;
+    if (!node)
+    {
+        delete p;
+        return false;
+    }
+    points.Append(node);
+    return true;
+}
+
+void CEmitter::FreePoints()
+{
+    points.DeleteAll();
+}
+
+void CEmitter::ReleaseBuffer()
+{
+    if (vertexBuffer)
+        vertexBuffer->Release();
+    vertexBuffer = nullptr;
+}
+
+void CEmitter::ReleaseAll()
+{
+    ReleaseBuffer();
+    FreePoints();
+    count = 0;
+}
+
+bool CEmitter::DrawPoints(IDirect3DDevice9* device, const D3DXMATRIX& world)
+{
+    if (!device || !vertexBuffer)
+        return false;
+    D3DVERTEXBUFFER_DESC desc = {};
+    vertexBuffer->GetDesc(&desc);
+    const UINT room = desc.Size / UINT(sizeof(SPointVertex));
+    void* data = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)) || !data)
+        return false;
+    SPointVertex* v = static_cast<SPointVertex*>(data);
+    UINT written = 0;
+    for (SPtrListNode* n = points.head; n && written < room; n = n->next, ++written)
+    {
+        const SParticle& p = *static_cast<const SParticle*>(n->item);
+        v[written] = {p.x, p.y, p.z, p.size, p.colour};
+    }
+    vertexBuffer->Unlock();
+    if (written == 0)
+        return true;
+    device->SetStreamSource(0, vertexBuffer, 0, sizeof(SPointVertex));
+    device->SetFVF(POINT_VERTEX_FVF);
+    device->SetTransform(D3DTS_WORLD, &world);
+    return SUCCEEDED(device->DrawPrimitive(D3DPT_POINTLIST, 0, written));
+}
+
+D3DCOLOR GradeColour(const D3DXCOLOR& from, const D3DXCOLOR& to, float t)
+{
+    return D3DXCOLOR(from.r + t * (to.r - from.r), from.g + t * (to.g - from.g),
+                     from.b + t * (to.b - from.b), from.a + t * (to.a - from.a));
+}
