@@ -13,7 +13,6 @@
 #include "platform/win32/win32.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace
@@ -42,13 +41,6 @@ float Now()
 float LengthSq(const D3DXVECTOR3& v)
 {
     return D3DXVec3LengthSq(&v);
-}
-
-DWORD FloatBits(float f)
-{
-    DWORD d;
-    std::memcpy(&d, &f, sizeof(d));
-    return d;
 }
 
 SLaserSettings ReadSettings(bool atBlock, int colourSet)
@@ -204,10 +196,11 @@ void CLaser::Arrive()
     }
     if (g_laserTowers.timeLeft > 0)
         g_laserTowers.active = 1;
-    if (!InBlockField(target))
-        return;
-    CBlock& b = *target;
+    CBlock* hit = target;
     target = nullptr;
+    if (!InBlockField(hit))
+        return;
+    CBlock& b = *hit;
     b.hitPoints = 0;
     const D3DXVECTOR3 at = b.position;
     g_explosions.Add(g_app.device, at.x, at.y, at.z, b.colour, BLOCK_HIT_EXPLOSION,
@@ -335,11 +328,11 @@ bool CLasers::Render(IDirect3DDevice9* device)
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(0.04f));
-    device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(3.5f));
+    device->SetRenderState(D3DRS_POINTSIZE, qv::FloatBits(0.04f));
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_A, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_B, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, qv::FloatBits(3.5f));
     device->SetTexture(0, g_font.sprites[0]);
 
     for (SPtrListNode* n = list->head; n; n = n->next)

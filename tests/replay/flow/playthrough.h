@@ -14,6 +14,8 @@
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasers.h"
+#include "game/lasertowers.h"
 #include "game/machine.h"
 #include "menu/menu.h"
 #include "platform/win32/test_api.h"

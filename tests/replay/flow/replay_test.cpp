@@ -18,7 +18,7 @@ TEST_F(Playthrough, ScriptedStartOfLevelOneEndsInTheRecordedState)
     EXPECT_TRUE(s.ballServed);
     EXPECT_TRUE(s.ballReleased);
     EXPECT_EQ(s.score, 200);
-    EXPECT_EQ(s.lives, 3);
+    EXPECT_EQ(s.lives, 2); // the ball was missed once
     EXPECT_EQ(s.blocksLeft, 34);
     EXPECT_EQ(s.currentLevel, 1);
     EXPECT_EQ(s.bestLevel, 0); // a new game sets the current level only
@@ -51,28 +51,48 @@ TEST_F(Playthrough, AServedBallClearsARowAndTheNextLevelFollows)
     EndGame();
 }
 
-// Without the laser towers and beams, nothing takes a ball that left play: it falls on, no life
-// is lost and no new ball comes.
-TEST_F(Playthrough, ALostBallFallsAwayAndStaysWhileNothingRemovesIt)
+// The bat keeps away from every ball: each one leaves play, the towers shoot it down, a life
+// goes half a second later and the next ball waits on the bat, until the last life ends the game.
+TEST_F(Playthrough, MissingEveryBallEndsTheGame)
 {
     StartGame(true, MakeLevelSet(1, true));
-    ServeAndRelease();
-    // The bat goes to the right wall; the ball comes down near the middle.
-    for (int f = 0; f < 50; ++f)
-        Frame({KEY_RIGHT});
-    ASSERT_TRUE(FramesUntil([] { return !g_balls.FirstBall()->inPlay; }, 20.0f));
-    const float leftAt = g_balls.FirstBall()->y;
-    EXPECT_LT(leftAt, g_machine.y);
-    for (int f = 0; f < 250; ++f)
+    ASSERT_TRUE(FramesUntil([] { return g_game.introCamera == INTRO_NONE; }, 10.0f));
+    for (int lives = 3; lives >= 0; --lives)
+    {
+        SCOPED_TRACE(lives);
+        ASSERT_EQ(g_balls.count, 1);
+        ASSERT_TRUE(g_balls.FirstBall()->held);
+        Frame({}, true); // release
+        // The bat goes to the far side while the ball flies.
+        const int away = g_machine.x > 0 ? KEY_LEFT : KEY_RIGHT;
+        for (int f = 0; f < 100; ++f)
+            Frame({away});
+        ASSERT_TRUE(FramesUntil([] { return !g_balls.FirstBall()->inPlay; }, 20.0f));
+        EXPECT_EQ(g_laserTowers.lostBall, 1);
+        ASSERT_TRUE(FramesUntil([] { return g_balls.count == 0; }, 5.0f)); // shot down
+        EXPECT_EQ(g_game.lives, lives);
+        ASSERT_TRUE(FramesUntil([&] { return g_game.lives != lives || g_game.gameOver; }, 1.0f));
+        if (lives > 0)
+        {
+            EXPECT_EQ(g_game.lives, lives - 1);
+            EXPECT_FALSE(g_game.gameOver);
+        }
+    }
+    for (int f = 0; f < 100; ++f) // the blocks crumble
         Frame();
-    ASSERT_EQ(g_balls.count, 1);
-    EXPECT_FALSE(g_balls.FirstBall()->inPlay);
-    EXPECT_LT(g_balls.FirstBall()->y, leftAt); // still falling away
-    EXPECT_EQ(g_game.lives, 3);
-    EXPECT_STREQ(g_game.livesText, "Lives 3");
-    EXPECT_FALSE(g_game.gameOver);
-    EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY);
-    EXPECT_EQ(g_blockField.blockCount, 1);
+    const SPlaythroughState s = Play(1);
+    std::printf("score %d lives %d blocks %d saved %d %d %d\n", s.score, s.lives, s.blocksLeft,
+                s.savedLevel, s.savedScore, s.savedLives);
+    EXPECT_TRUE(g_game.gameOver);
+    EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY); // until a key ends the game
+    EXPECT_EQ(s.lives, 0);
+    EXPECT_STREQ(g_game.livesText, "Lives 0");
+    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.blocksLeft, 0);
+    EXPECT_EQ(g_balls.count, 0);
+    EXPECT_EQ(g_lasers.count, 0);
+    EXPECT_EQ(s.savedLevel, 0); // nothing to continue
+    EXPECT_EQ(s.savedLives, 3);
     EndGame();
 }
 
