@@ -82,6 +82,8 @@ const SParticle* LastPoint(const CPtrList& points)
     return n ? static_cast<const SParticle*>(n->item) : nullptr;
 }
 
+} // namespace
+
 bool InBlockField(const CBlock* block)
 {
     if (!block || !g_blockField.blocks)
@@ -91,8 +93,6 @@ bool InBlockField(const CBlock* block)
             return true;
     return false;
 }
-
-} // namespace
 
 bool CLaser::Init(IDirect3DDevice9* device, float sx, float sy, float sz, float ex, float ey,
                   float ez, CBlock* targetBlock, int colourSet)

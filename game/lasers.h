@@ -77,3 +77,6 @@ public:
 };
 
 extern CLasers g_lasers;
+
+// Whether the block is still one of the game's block field (blocks are known by identity).
+bool InBlockField(const CBlock* block);

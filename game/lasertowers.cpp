@@ -67,16 +67,6 @@ float Acos(float c)
     return std::acos(std::clamp(c, -1.0f, 1.0f));
 }
 
-bool InBlockField(const CBlock* block)
-{
-    if (!block || !g_blockField.blocks)
-        return false;
-    for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
-        if (n->item == block)
-            return true;
-    return false;
-}
-
 // The block with hit points nearest to the point; the first in the list on a tie.
 CBlock* NearestLiveBlock(const D3DXVECTOR3& from)
 {
