@@ -47,12 +47,12 @@ bool Yellowish(uint32_t argb)
     return r > 200 && g > 170 && b < r - 60;
 }
 
-class TowersFrame : public qvtest::PlayFrameTest
+class TowersFrame : public qv::test::PlayFrameTest
 {
 protected:
     void SetUp() override
     {
-        qvtest::PlayFrameTest::SetUp();
+        qv::test::PlayFrameTest::SetUp();
         qv::test::FreezeClock(true);
         g_balls.InitDeviceObjects();
         g_laserTowers.Init();
@@ -73,7 +73,7 @@ protected:
         g_lasers.Clear();
         g_laserTowers.ResetForLevel();
         qv::test::FreezeClock(false);
-        qvtest::PlayFrameTest::TearDown();
+        qv::test::PlayFrameTest::TearDown();
     }
 
     std::vector<uint32_t> Frame()

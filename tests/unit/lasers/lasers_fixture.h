@@ -34,8 +34,8 @@ inline constexpr int SOUND_BALL_BREAKS = 0;
 class CStartedGame : public ::testing::Environment
 {
 public:
-    void SetUp() override { qvtest::NullGame::Start(); }
-    void TearDown() override { qvtest::NullGame::Stop(); }
+    void SetUp() override { qv::test::NullGame::Start(); }
+    void TearDown() override { qv::test::NullGame::Stop(); }
 };
 inline ::testing::Environment* const g_startedGame =
     ::testing::AddGlobalTestEnvironment(new CStartedGame);
@@ -147,6 +147,6 @@ protected:
         return b;
     }
 
-    qvtest::CSoundLog sounds;
-    qvtest::CPendingLog pending{EXPLOSION, SPLINTERS, BONUS_DROP, MESSAGE};
+    qv::test::CSoundLog sounds;
+    qv::test::CPendingLog pending{EXPLOSION, SPLINTERS, BONUS_DROP, MESSAGE};
 };
