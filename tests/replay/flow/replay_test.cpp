@@ -1,5 +1,7 @@
 #include "replay/flow/playthrough.h"
 
+#include "menu/highscores.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -93,6 +95,13 @@ TEST_F(Playthrough, MissingEveryBallEndsTheGame)
     EXPECT_EQ(g_lasers.count, 0);
     EXPECT_EQ(s.savedLevel, 0); // nothing to continue
     EXPECT_EQ(s.savedLives, 3);
+    // A key ends it: the high-score table, which a score of 0 does not enter.
+    Frame({DIK_A});
+    EXPECT_FALSE(g_game.gameOver);
+    EXPECT_EQ(g_app.gameState, GAME_STATE_MENU);
+    ASSERT_NE(menu->currentScreen, nullptr);
+    EXPECT_STREQ(menu->currentScreen->label, menu->Text(MENU_MAIN, 4));
+    EXPECT_EQ(g_highScores.insertedRow, -1);
     EndGame();
 }
 
