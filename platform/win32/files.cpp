@@ -3,6 +3,7 @@
 #include "platform/win32/handles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -208,11 +209,23 @@ std::string qv::ResolvePath(const std::string& path)
     return out;
 }
 
+namespace
+{
+std::atomic<unsigned> s_fileWrites{0};
+}
+
 FILE* qv::OpenFile(const char* path, const char* mode)
 {
     if (!path || !mode || !*path)
         return nullptr;
+    if (std::strpbrk(mode, "wa+"))
+        ++s_fileWrites;
     return std::fopen(ResolvePath(path).c_str(), mode);
+}
+
+unsigned qv::FileWrites()
+{
+    return s_fileWrites;
 }
 
 bool qv::ReadWholeFile(const char* path, std::string& contents)

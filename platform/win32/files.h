@@ -57,6 +57,8 @@ namespace qv
 std::string ResolvePath(const std::string& path);
 // fopen through the resolver.
 FILE* OpenFile(const char* path, const char* mode);
+// How many files OpenFile has opened for writing.
+unsigned FileWrites();
 // Reads a whole file through the resolver; false when it cannot be read.
 bool ReadWholeFile(const char* path, std::string& contents);
 } // namespace qv

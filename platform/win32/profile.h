@@ -2,12 +2,18 @@
 // first section of a name and the first key in it win, blanks around names and values trimmed,
 // one pair of enclosing quotes dropped, lines starting with ';' ignored, values cut to the buffer
 // size minus one. A file name is resolved against the current folder. Bytes are kept as they are.
+//
+// A file is parsed once and later reads are answered from that parse while it is the same file
+// with the same size and times of change to the nanosecond; a file changed within the last two
+// seconds is compared byte for byte, so a change within the same clock tick is seen too. Any file
+// written through qv::OpenFile drops every parse at once.
 #pragma once
 
 #include "platform/win32/types.h"
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 // Returns the number of characters copied (without the terminator). A missing file, section or
 // key gives the default (null: empty) with its trailing blanks removed.
@@ -27,4 +33,20 @@ UINT IniParseInt(const char* text);
 // GetPrivateProfileStringA on file contents in memory (null: no file).
 DWORD IniGetString(const std::string* contents, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                    LPSTR buffer, DWORD bufferSize);
+
+// A whole file parsed: the first section of each name with the first value of each of its
+// keys, names in ASCII lower case. Finds what IniLookup finds.
+struct SIniFile
+{
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+};
+void IniParse(const char* data, size_t size, SIniFile& file);
+// The key's value; null when the section or the key is missing.
+const std::string* IniFind(const SIniFile& file, const char* section, const char* key);
+
+namespace test
+{
+// How many times the profile functions have read a file from the disk.
+int IniFileReads();
+} // namespace test
 } // namespace qv
