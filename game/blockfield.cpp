@@ -273,7 +273,7 @@ void BreakBlock(CBlockField& field, CBlock& b, bool gameOver)
 {
     const SBlockType& type = b.Type();
     if (!gameOver)
-        g_game.score += type.points;
+        g_game.AddScore(type.points);
     if (type.IsGenerator())
         g_blockField.generatorsLeft--;
     if (type.IsLamp())

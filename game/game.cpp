@@ -18,6 +18,8 @@
 #include "game/machine.h"
 #include "game/mixers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -302,6 +304,12 @@ SPlayer* CurrentPlayerRecord()
     if (g_app.currentPlayer < 0 || g_app.currentPlayer >= MAX_PLAYERS)
         return nullptr;
     return &g_app.players[g_app.currentPlayer];
+}
+
+void CGame::AddScore(int points)
+{
+    const long long sum = (long long)score + points;
+    score = int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 int CGame::ComputeBonusInterval(bool)

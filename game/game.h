@@ -28,6 +28,9 @@ public:
     // Blocks before the next random bonus; declared until the bonus scheduling is built, which
     // gives 1 until then.
     int ComputeBonusInterval(bool shortInterval);
+    // Points won or lost; the score stops at the ends of its range instead of wrapping, so the
+    // saved score stays a valid 32-bit value.
+    void AddScore(int points);
 
     BYTE level;
     BYTE lives;
