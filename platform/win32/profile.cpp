@@ -24,14 +24,6 @@ unsigned char Lower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
-std::string LowerCopy(const char* begin, const char* end)
-{
-    std::string out(begin, end);
-    for (char& c : out)
-        c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // [begin, end) trimmed of blanks on both sides.
 void Trim(const char*& begin, const char*& end)
 {
@@ -41,12 +33,11 @@ void Trim(const char*& begin, const char*& end)
         --end;
 }
 
-bool EqualNoCase(const char* begin, const char* end, const char* name)
+bool EqualNoCase(const char* begin, const char* end, std::string_view name)
 {
-    size_t length = std::strlen(name);
-    if (static_cast<size_t>(end - begin) != length)
+    if (static_cast<size_t>(end - begin) != name.size())
         return false;
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < name.size(); ++i)
         if (Lower(begin[i]) != Lower(name[i]))
             return false;
     return true;
@@ -170,13 +161,26 @@ bool qv::IniLookup(const char* data, size_t size, const char* section, const cha
     return false;
 }
 
+size_t qv::SIniNameHash::operator()(std::string_view name) const
+{
+    size_t hash = 14695981039346656037ull;
+    for (char c : name)
+        hash = (hash ^ Lower(static_cast<unsigned char>(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool qv::SIniNameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return EqualNoCase(a.data(), a.data() + a.size(), b);
+}
+
 void qv::IniParse(const char* data, size_t size, SIniFile& file)
 {
     file.sections.clear();
     if (!data)
         return;
     const char* end = data + size;
-    std::unordered_map<std::string, std::string>* current = nullptr;
+    IniNameMap<std::string>* current = nullptr;
     for (const char* line = data; line < end;)
     {
         SIniLine l;
@@ -184,12 +188,12 @@ void qv::IniParse(const char* data, size_t size, SIniFile& file)
         if (l.kind == INI_SECTION)
         {
             // A later section of a name already seen is ignored.
-            auto [it, fresh] = file.sections.try_emplace(LowerCopy(l.name, l.nameEnd));
+            auto [it, fresh] = file.sections.try_emplace(std::string(l.name, l.nameEnd));
             current = fresh ? &it->second : nullptr;
         }
         else if (l.kind == INI_KEY && current)
         {
-            current->try_emplace(LowerCopy(l.name, l.nameEnd), l.value, l.valueEnd);
+            current->try_emplace(std::string(l.name, l.nameEnd), l.value, l.valueEnd);
         }
     }
 }
@@ -198,10 +202,10 @@ const std::string* qv::IniFind(const SIniFile& file, const char* section, const 
 {
     if (!section || !key)
         return nullptr;
-    auto s = file.sections.find(LowerCopy(section, section + std::strlen(section)));
+    auto s = file.sections.find(std::string_view(section));
     if (s == file.sections.end())
         return nullptr;
-    auto k = s->second.find(LowerCopy(key, key + std::strlen(key)));
+    auto k = s->second.find(std::string_view(key));
     return k == s->second.end() ? nullptr : &k->second;
 }
 
@@ -258,12 +262,20 @@ bool SameFile(const struct stat& a, const struct stat& b)
            Nanoseconds(a.st_ctim) == Nanoseconds(b.st_ctim);
 }
 
+struct SNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
 struct SIniCache
 {
     std::mutex lock;
-    std::unordered_map<std::string, SCachedIni> files; // by the name the game gives
+    // By the name the game gives.
+    std::unordered_map<std::string, SCachedIni, SNameHash, std::equal_to<>> files;
     unsigned writesSeen = 0;
     int reads = 0;
+    std::string path; // of the last file asked for
 };
 
 SIniCache& Cache()
@@ -272,7 +284,7 @@ SIniCache& Cache()
     return cache;
 }
 
-// The file the name stands for and its times; false when there is none.
+// The file the name stands for (into path) and its times; false when there is none.
 bool StatFile(const char* fileName, std::string& path, struct stat& st)
 {
     path = fileName;
@@ -285,37 +297,15 @@ bool StatFile(const char* fileName, std::string& path, struct stat& st)
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-// The entry made current for the file: kept when the file is the one read before, else read
-// anew; null when the file cannot be read.
-const qv::SIniFile* Refresh(SIniCache& cache, const char* fileName)
+// Reads the file into the entry, parsing it when its bytes differ from those parsed before.
+bool ReadInto(SIniCache& cache, SCachedIni& entry, bool known, const struct stat& st)
 {
-    if (qv::FileWrites() != cache.writesSeen || cache.files.size() > MOST_FILES)
-    {
-        cache.files.clear();
-        cache.writesSeen = qv::FileWrites();
-    }
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    std::string path;
-    struct stat st;
-    if (!StatFile(fileName, path, st))
-    {
-        cache.files.erase(fileName);
-        return nullptr;
-    }
-    auto found = cache.files.find(fileName);
-    const bool known = found != cache.files.end();
-    if (known && found->second.settled && SameFile(found->second.st, st))
-        return &found->second.parsed;
-
     std::string contents;
     ++cache.reads;
-    if (!qv::ReadWholeFile(path.c_str(), contents))
-    {
-        cache.files.erase(fileName);
-        return nullptr;
-    }
-    SCachedIni& entry = cache.files[fileName];
+    if (!qv::ReadWholeFile(cache.path.c_str(), contents))
+        return false;
     if (!known || contents != entry.contents)
     {
         qv::IniParse(contents.data(), contents.size(), entry.parsed);
@@ -323,22 +313,47 @@ const qv::SIniFile* Refresh(SIniCache& cache, const char* fileName)
     }
     entry.st = st;
     entry.settled = Nanoseconds(st.st_mtim) + SETTLE_NS < Nanoseconds(now);
-    return &entry.parsed;
+    return true;
 }
 
-// The value of the key in the named file; false when the file, section or key is missing.
-bool ProfileValue(LPCSTR fileName, LPCSTR section, LPCSTR key, std::string& value)
+// The parse of the named file, kept when the file is the one read before, else read anew; null
+// when the file cannot be read.
+const qv::SIniFile* Refresh(SIniCache& cache, const char* fileName)
 {
-    if (!fileName)
-        return false;
+    if (qv::FileWrites() != cache.writesSeen || cache.files.size() > MOST_FILES)
+    {
+        cache.files.clear();
+        cache.writesSeen = qv::FileWrites();
+    }
+    struct stat st;
+    auto found = cache.files.find(std::string_view(fileName));
+    if (!StatFile(fileName, cache.path, st))
+    {
+        if (found != cache.files.end())
+            cache.files.erase(found);
+        return nullptr;
+    }
+    const bool known = found != cache.files.end();
+    if (known && found->second.settled && SameFile(found->second.st, st))
+        return &found->second.parsed;
+    if (!known)
+        found = cache.files.try_emplace(fileName).first;
+    if (!ReadInto(cache, found->second, known, st))
+    {
+        cache.files.erase(found);
+        return nullptr;
+    }
+    return &found->second.parsed;
+}
+
+// Calls `use` with the key's value in the named file, or with null when the file, the section
+// or the key is missing.
+template <class F> auto WithValue(LPCSTR fileName, LPCSTR section, LPCSTR key, F use)
+{
     SIniCache& cache = Cache();
     std::lock_guard<std::mutex> hold(cache.lock);
-    const qv::SIniFile* file = Refresh(cache, fileName);
-    const std::string* found = file ? qv::IniFind(*file, section, key) : nullptr;
-    if (!found)
-        return false;
-    value = *found;
-    return true;
+    const qv::SIniFile* file = fileName ? Refresh(cache, fileName) : nullptr;
+    return use(file ? qv::IniFind(*file, section, key) : nullptr);
 }
 } // namespace
 
@@ -349,20 +364,29 @@ int qv::test::IniFileReads()
     return cache.reads;
 }
 
+void qv::test::ForgetIniFiles()
+{
+    SIniCache& cache = Cache();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.files.clear();
+}
+
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD bufferSize, LPCSTR fileName)
 {
     if (!buffer || bufferSize == 0)
         return 0;
-    std::string value;
-    const bool found = ProfileValue(fileName, section, key, value);
-    return CopyValueOrDefault(found ? &value : nullptr, defaultValue, buffer, bufferSize);
+    return WithValue(fileName, section, key,
+                     [&](const std::string* value)
+                     { return CopyValueOrDefault(value, defaultValue, buffer, bufferSize); });
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
 {
-    std::string value;
-    if (!ProfileValue(fileName, section, key, value) || value.empty())
-        return static_cast<UINT>(defaultValue);
-    return qv::IniParseInt(value.c_str());
+    return WithValue(fileName, section, key,
+                     [&](const std::string* value)
+                     {
+                         return !value || value->empty() ? static_cast<UINT>(defaultValue)
+                                                         : qv::IniParseInt(value->c_str());
+                     });
 }

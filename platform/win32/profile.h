@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // Returns the number of characters copied (without the terminator). A missing file, section or
@@ -34,11 +35,25 @@ UINT IniParseInt(const char* text);
 DWORD IniGetString(const std::string* contents, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                    LPSTR buffer, DWORD bufferSize);
 
+// Names compared and hashed without regard to ASCII case.
+struct SIniNameHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+};
+struct SIniNameEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+template <class T>
+using IniNameMap = std::unordered_map<std::string, T, SIniNameHash, SIniNameEqual>;
+
 // A whole file parsed: the first section of each name with the first value of each of its
-// keys, names in ASCII lower case. Finds what IniLookup finds.
+// keys. Finds what IniLookup finds.
 struct SIniFile
 {
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+    IniNameMap<IniNameMap<std::string>> sections;
 };
 void IniParse(const char* data, size_t size, SIniFile& file);
 // The key's value; null when the section or the key is missing.
@@ -48,5 +63,7 @@ namespace test
 {
 // How many times the profile functions have read a file from the disk.
 int IniFileReads();
+// Drops every parse, so that nothing the profile functions hold outlives a test's input.
+void ForgetIniFiles();
 } // namespace test
 } // namespace qv
