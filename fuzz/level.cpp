@@ -1,6 +1,8 @@
 // Level files from arbitrary bytes: a file is loaded or rejected, and whatever loads keeps the
-// grid consistent with its blocks while they fall and are removed.
+// grid consistent with its blocks while they fall and are removed, in a fresh game each time.
 #include "game/blockfield.h"
+#include "game/field.h"
+#include "game/game.h"
 #include "game/levelfile.h"
 
 #include <cstdint>
@@ -45,11 +47,20 @@ bool CheckGrid()
     return true;
 }
 
+// Every input starts from a fresh game and arena: nothing one input scores or counts carries
+// into the next.
+void StartFresh()
+{
+    g_game = CGame{};
+    g_field = CField();
+    g_blockField.Clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    g_blockField.Clear();
+    StartFresh();
     std::vector<DWORD> words(size / 4);
     for (size_t i = 0; i < words.size(); i++)
         words[i] = DWORD(data[4 * i]) | DWORD(data[4 * i + 1]) << 8 | DWORD(data[4 * i + 2]) << 16 |

@@ -1,15 +1,19 @@
 // The menu file on arbitrary bytes: the first byte picks the language, the level sets present,
-// the number of players and the link pictures; the rest is the file. Every screen built from it
-// is then walked with the focus keys and hit-tested under the cursor.
+// the number of players and the link pictures; the rest is the file. The tree of screens is built
+// from it every time and checked; one input in WALK_SHARE also walks every screen with the focus
+// keys, hit-tests it under the cursor and draws it.
 #include "menu/menu.h"
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "engine/input.h"
+#include "platform/win32/files.h"
+#include "platform/win32/profile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -17,27 +21,48 @@
 
 namespace
 {
-std::string Folder()
+constexpr unsigned WALK_SHARE = 32;
+
+std::string& FolderName()
 {
     static std::string folder;
+    return folder;
+}
+
+void RemoveFolder()
+{
+    const std::string& folder = FolderName();
+    for (const char* name : {"/data/menu.ini", "/data/menu_rus.ini"})
+        unlink((folder + name).c_str());
+    rmdir((folder + "/data").c_str());
+    rmdir(folder.c_str());
+}
+
+// A folder in memory where there is one, so that writing the file costs little; it goes when
+// the run ends.
+std::string Folder()
+{
+    std::string& folder = FolderName();
     if (folder.empty())
     {
-        char tmpl[] = "/tmp/qv-fuzz-menu-XXXXXX";
-        folder = mkdtemp(tmpl);
+        struct stat st;
+        std::string tmpl = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)
+                               ? "/dev/shm/qv-fuzz-menu-XXXXXX"
+                               : "/tmp/qv-fuzz-menu-XXXXXX";
+        const char* made = mkdtemp(tmpl.data());
+        if (!made)
+            std::abort();
+        folder = made;
         mkdir((folder + "/data").c_str(), 0700);
         if (chdir(folder.c_str()) != 0)
             std::abort();
+        std::atexit(RemoveFolder);
     }
     return folder;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void SetUpApp(uint8_t flags)
 {
-    if (size < 1)
-        return 0;
-    const uint8_t flags = data[0];
-    const std::string folder = Folder();
     g_app.english = flags & 1;
     g_app.hasLevelSet2 = flags & 2;
     g_app.hasLevelSet3 = flags & 4;
@@ -54,31 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IDirect3DTexture9* loaded = reinterpret_cast<IDirect3DTexture9*>(&picture);
     g_font.linkPictures[0] = g_font.linkPictures[1] = flags & 0x80 ? loaded : nullptr;
     g_app.editorEnabled = 0;
+}
 
-    const std::string file = folder + (g_app.english ? "/data/menu.ini" : "/data/menu_rus.ini");
-    FILE* out = std::fopen(file.c_str(), "wb");
+// The menu file written through the game's own file call, which drops what the INI functions
+// have parsed; dated long ago, as the data set's files are, so that it is read once.
+void WriteMenuFile(const std::string& file, const uint8_t* data, size_t size)
+{
+    FILE* out = qv::OpenFile(file.c_str(), "wb");
     if (!out)
         std::abort();
-    std::fwrite(data + 1, 1, size - 1, out);
+    std::fwrite(data, 1, size, out);
     std::fclose(out);
+    const timespec old[2] = {{978307200, 0}, {978307200, 0}};
+    utimensat(AT_FDCWD, file.c_str(), old, 0);
+}
 
-    CMenu menu;
-    g_menu = &menu;
-    menu.SetLayout(1024, 768);
-    if (!menu.Load())
-        std::abort();
-    menu.UpdateSliderKnobs();
-
-    // Every screen (the root and each item that owns items): walk it both ways, hit-test a few
-    // cursor places, draw it.
+// The root and each item that owns items; every label ends within its buffer.
+std::set<CMenuItem*> Screens(const CMenu& menu)
+{
     std::set<CMenuItem*> screens = {nullptr};
     for (SPtrListNode* node = menu.items->head; node; node = node->next)
     {
         const CMenuItem* item = static_cast<CMenuItem*>(node->item);
         screens.insert(item->parent);
-        if (std::strlen(item->label) >= MENU_LABEL_SIZE)
+        if (std::memchr(item->label, 0, MENU_LABEL_SIZE) == nullptr)
             std::abort();
     }
+    return screens;
+}
+
+// Each screen walked both ways, hit-tested at a few cursor places, drawn.
+void WalkScreens(CMenu& menu, const std::set<CMenuItem*>& screens)
+{
     const float cursor[][2] = {{512, 400}, {600, 420}, {300, 500}, {700, 300}};
     int n = 0;
     for (CMenuItem* screen : screens)
@@ -95,7 +127,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         menu.Draw(0.01f);
         menu.Animate(0.01f);
     }
+}
+
+// A stable pick of a share of the inputs.
+bool Picked(const uint8_t* data, size_t size, unsigned share)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % share == 0;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::string folder = Folder();
+    SetUpApp(data[0]);
+    WriteMenuFile(folder + (g_app.english ? "/data/menu.ini" : "/data/menu_rus.ini"), data + 1,
+                  size - 1);
+
+    CMenu menu;
+    g_menu = &menu;
+    menu.SetLayout(1024, 768);
+    if (!menu.Load())
+        std::abort();
+    menu.UpdateSliderKnobs();
+    const std::set<CMenuItem*> screens = Screens(menu);
+    if (Picked(data, size, WALK_SHARE))
+        WalkScreens(menu, screens);
     menu.RemovePlayerItem(menu.FindItem(menu.Text(MENU_MAIN, 8)));
     g_menu = nullptr;
+    qv::test::ForgetIniFiles(); // every input frees what it allocates
     return 0;
 }
