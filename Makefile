@@ -9,7 +9,7 @@ XVFB = xvfb-run -a -s "-screen 0 1280x1024x24"
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES = $(shell grep -v '^\#' packages.txt)
 
-.PHONY: all setup configure build run test asan fuzz bench format clean
+.PHONY: all setup configure build run test asan fuzz fuzz-run bench format clean
 
 all: build
 
@@ -45,6 +45,13 @@ asan:
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
+
+# Every fuzz target (or FUZZ_TARGETS) for FUZZ_TIME seconds on FUZZ_JOBS workers, from the seed
+# corpora; prints executions and findings per target
+FUZZ_TIME ?= 60
+FUZZ_JOBS ?= $(JOBS)
+fuzz-run: fuzz
+	fuzz/run -t $(FUZZ_TIME) -j $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # One process per benchmark, so that none pays for the start-up or the memory of another; the
 # table's heading is printed once per program.
