@@ -18,7 +18,7 @@ struct STypeRow
     const char* rotations; // "0" or "(y,p,r)" per entry
 };
 
-const STypeRow TYPE_ROWS[] = {
+constexpr STypeRow TYPE_ROWS[] = {
     {0, 15, -1, 6, 3, 3, "0"},
     {16, 18, 1, 6, 3, 3, "(2,0,0) (0,0,2) (2,0,2)"},
     {19, 21, 2, 6, 3, 3, "(2,0,0) (0,0,2) (2,0,2)"},
@@ -165,7 +165,7 @@ struct SKindRow
     EBlockBehaviour behaviour;
 };
 
-const SKindRow KIND_ROWS[] = {
+constexpr SKindRow KIND_ROWS[] = {
     {6, 6, 2, 2, 200, BLOCK_PLAIN},           {14, 14, 1, 1, 100, BLOCK_SPINNING},
     {15, 15, 1, 2, 100, BLOCK_BOBBING},       {29, 29, 2, 2, 200, BLOCK_PLAIN},
     {58, 58, 1, 1, 100, BLOCK_LAMP},          {59, 60, 3, 3, 300, BLOCK_PLAIN},
