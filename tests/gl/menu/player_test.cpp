@@ -1,8 +1,9 @@
 // The program driven from outside as a new player drives it: xdotool sends keys to its window
 // under the X server of the gl suites. The application-data folder starts empty: the create
 // screen opens, a name is typed, a level set and a level are chosen on the pages, the level is
-// played, paused and resumed, and the program is quit from the pause menu. The settings file it
-// wrote then holds the new player and the game in progress.
+// played, paused and resumed, and the ball missed on purpose until the game is over; the name
+// goes into the high-score table, the table is shown, and the program is quit from the menu. The
+// files it wrote then hold the name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -120,7 +121,7 @@ std::vector<unsigned char> ReadFile(const fs::path& path)
                                       std::istreambuf_iterator<char>());
 }
 
-TEST(Player, ANewPlayerChoosesALevelPlaysItAndQuits)
+TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
 {
     if (Shell("command -v xdotool").empty() || Shell("command -v import").empty() ||
         !getenv("DISPLAY"))
@@ -193,9 +194,23 @@ TEST(Player, ANewPlayerChoosesALevelPlaysItAndQuits)
     Wait(1);
     const std::vector<unsigned char> resumedShot = Picture(window, w, h, "resumed");
 
-    // Paused again, and the pause menu's QUIT (the fifth item: opening the level page took every
-    // focus) and YES.
-    Key(window, "Escape");
+    // Every ball served and missed: the bat runs to the right wall, the ball comes down in the
+    // middle. Three lives and the last ball, each taken once the towers shoot the lost one.
+    for (int ball = 0; ball < 4; ++ball)
+    {
+        Key(window, "space");
+        Key(window, "Right", 2.0);
+        Wait(6);
+    }
+    // The game-over pause ends with a key: the score goes into the table under the name.
+    Key(window, "a");
+    Wait(1);
+    const std::vector<unsigned char> scoresShot = Picture(window, w, h, "scores");
+
+    // BACK on the table, then QUIT (the fifth item: opening the level page took every focus) and
+    // YES.
+    Key(window, "Down");
+    Key(window, "Return");
     for (int i = 0; i < 5; ++i)
         Key(window, "Down");
     Key(window, "Return");
@@ -227,25 +242,34 @@ TEST(Player, ANewPlayerChoosesALevelPlaysItAndQuits)
     EXPECT_GT(Difference(pauseShot, playShot, w, h), 20);
     EXPECT_LT(Difference(resumedShot, playShot, w, h), Difference(pauseShot, playShot, w, h) / 4);
 
-    // The settings file holds the new player, current, with level 1 of the first set begun and
-    // saved.
+    // The table's rows stand where the main menu shows the sky and its buttons.
+    EXPECT_GT(Difference(menuShot, scoresShot, w, h, 0.26, 0.38, 0.74, 0.84), 20);
+
+    // The files hold the new player: a row of the high-score file, and the settings' first record
+    // (current, its game over: nothing saved to continue).
+    const std::vector<unsigned char> scores = ReadFile(appData / "HighScores.dat");
+    bool entered = false;
+    std::string name;
+    for (size_t at = 0; at + 4 <= scores.size(); at += 4)
+    {
+        int32_t v;
+        std::memcpy(&v, &scores[at], 4);
+        if (v == -1)
+            name.clear();
+        else if (v == -2)
+            entered = entered || name == "ZED";
+        else
+            name += static_cast<char>(v & 0xFF);
+    }
+    EXPECT_EQ(scores.size() % 4, 0u);
+    EXPECT_TRUE(entered) << "no row of ZED in HighScores.dat";
     const std::vector<unsigned char> settings = ReadFile(appData / "config.cf4");
     ASSERT_EQ(settings.size(), 624u);
     EXPECT_EQ(static_cast<signed char>(settings[7]), 0); // the current player
-    auto value = [&](size_t at)
-    {
-        int32_t v;
-        std::memcpy(&v, &settings[8 + at], 4);
-        return v;
-    };
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&settings[8 + 68])), "ZED");
-    EXPECT_EQ(value(0), 1);  // saved level
-    EXPECT_EQ(value(4), 0);  // saved level set
-    EXPECT_EQ(value(12), 3); // saved lives
-    EXPECT_EQ(value(32), 1); // current level of set 1
-    EXPECT_EQ(value(36), 1); // best level of set 1
-    // No second player was made.
-    EXPECT_EQ(settings[8 + 88 + 68], 0);
+    int32_t savedLevel;
+    std::memcpy(&savedLevel, &settings[8], 4);
+    EXPECT_EQ(savedLevel, 0);
     fs::remove_all(home);
 }
 } // namespace
