@@ -196,11 +196,12 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
 
     // Every ball served and missed: the bat runs to the right wall, the ball comes down in the
     // middle. Three lives and the last ball, each taken once the towers shoot the lost one.
+    // The waits leave room for a slow machine, where a long frame counts for less play time.
     for (int ball = 0; ball < 4; ++ball)
     {
         Key(window, "space");
         Key(window, "Right", 2.0);
-        Wait(6);
+        Wait(10);
     }
     // The game-over pause ends with a key: the score goes into the table under the name.
     Key(window, "a");
