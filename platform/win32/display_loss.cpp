@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -29,6 +30,9 @@ void EndOnDisplayLoss()
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0)
         return;
+    // A write to the closed connection then fails and reaches the handler below, instead of
+    // ending the program by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // The X library SDL has loaded; nothing is loaded here that SDL did not load.
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!x11)
