@@ -121,6 +121,28 @@ std::vector<unsigned char> ReadFile(const fs::path& path)
                                       std::istreambuf_iterator<char>());
 }
 
+// Whether the high-score file's stream of 32-bit integers holds a row under the name: its letters,
+// -1 between the name and the score, -2 at the end of a row.
+bool HasRowOf(const std::vector<unsigned char>& scores, const std::string& wanted)
+{
+    std::string name;
+    for (size_t at = 0; at + 4 <= scores.size(); at += 4)
+    {
+        int32_t v;
+        std::memcpy(&v, &scores[at], 4);
+        if (v == -1)
+            name.clear();
+        else if (v == -2)
+        {
+            if (name == wanted)
+                return true;
+        }
+        else
+            name += static_cast<char>(v & 0xFF);
+    }
+    return false;
+}
+
 TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
 {
     if (Shell("command -v xdotool").empty() || Shell("command -v import").empty() ||
@@ -195,16 +217,29 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     const std::vector<unsigned char> resumedShot = Picture(window, w, h, "resumed");
 
     // Every ball served and missed: the bat runs to the right wall, the ball comes down in the
-    // middle. Three lives and the last ball, each taken once the towers shoot the lost one.
-    // The waits leave room for a slow machine, where a long frame counts for less play time.
-    for (int ball = 0; ball < 4; ++ball)
+    // middle, the towers shoot the lost one and the next is served. A letter typed now and then
+    // ends the game-over pause (in play it does nothing); the score then goes into the table under
+    // the name and into the high-score file, which is watched, so that a slow machine, where a
+    // long frame counts for less play time, only takes longer.
+    const fs::path scoresFile = appData / "HighScores.dat";
+    bool over = false;
+    for (int round = 0; round < 12 && !over; ++round)
     {
         Key(window, "space");
         Key(window, "Right", 2.0);
-        Wait(10);
+        for (int i = 0; i < 10 && !over; ++i)
+        {
+            Key(window, "a", 0.1);
+            Wait(0.5);
+            over = HasRowOf(ReadFile(scoresFile), "ZED");
+        }
     }
-    // The game-over pause ends with a key: the score goes into the table under the name.
-    Key(window, "a");
+    if (!over)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        FAIL() << "no game over into the high-score table";
+    }
     Wait(1);
     const std::vector<unsigned char> scoresShot = Picture(window, w, h, "scores");
 
@@ -248,22 +283,9 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
 
     // The files hold the new player: a row of the high-score file, and the settings' first record
     // (current, its game over: nothing saved to continue).
-    const std::vector<unsigned char> scores = ReadFile(appData / "HighScores.dat");
-    bool entered = false;
-    std::string name;
-    for (size_t at = 0; at + 4 <= scores.size(); at += 4)
-    {
-        int32_t v;
-        std::memcpy(&v, &scores[at], 4);
-        if (v == -1)
-            name.clear();
-        else if (v == -2)
-            entered = entered || name == "ZED";
-        else
-            name += static_cast<char>(v & 0xFF);
-    }
+    const std::vector<unsigned char> scores = ReadFile(scoresFile);
     EXPECT_EQ(scores.size() % 4, 0u);
-    EXPECT_TRUE(entered) << "no row of ZED in HighScores.dat";
+    EXPECT_TRUE(HasRowOf(scores, "ZED")) << "no row of ZED in HighScores.dat";
     const std::vector<unsigned char> settings = ReadFile(appData / "config.cf4");
     ASSERT_EQ(settings.size(), 624u);
     EXPECT_EQ(static_cast<signed char>(settings[7]), 0); // the current player
