@@ -47,9 +47,14 @@ TEST(DisplayLoss, TheGameEndsWithoutACrashWhenItsDisplayGoesAway)
         ASSERT_FALSE(child.timedOut) << "still running without a display";
         ASSERT_TRUE(WIFEXITED(child.status)) << "signal " << WTERMSIG(child.status) << "\n"
                                              << output.str();
+        // The game's own message, or the X library's when the connection broke where a library
+        // in the game had put its own handler back.
         if (WEXITSTATUS(child.status) != 0)
         {
-            EXPECT_NE(output.str().find("display"), std::string::npos) << output.str();
+            const std::string text = output.str();
+            EXPECT_TRUE(text.find("display") != std::string::npos ||
+                        text.find("X connection") != std::string::npos)
+                << text;
         }
     }
     fs::remove_all(data);
