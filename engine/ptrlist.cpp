@@ -10,29 +10,27 @@ void FreeNode(SPtrListNode* node)
         ::operator delete(node->item);
     delete node;
 }
+
+// Only the last node of a list has no successor: a node with one may be anywhere in it.
+bool Holds(const CPtrList& list, const SPtrListNode* node)
+{
+    for (const SPtrListNode* n = list.head; n; n = n->next)
+        if (n == node)
+            return true;
+    return false;
+}
 } // namespace
 
 SPtrListNode* CPtrList::Append(SPtrListNode* node)
 {
-    if (!node)
+    if (!node || node == tail || (node->next && Holds(*this, node)))
         return nullptr;
-    if (!head)
-    {
-        node->next = nullptr;
-        head = node;
-        return node;
-    }
-    SPtrListNode* last = head;
-    for (;;)
-    {
-        if (last == node)
-            return nullptr;
-        if (!last->next)
-            break;
-        last = last->next;
-    }
     node->next = nullptr;
-    last->next = node;
+    if (tail)
+        tail->next = node;
+    else
+        head = node;
+    tail = node;
     return node;
 }
 
@@ -46,6 +44,7 @@ void CPtrList::DeleteAll()
         node = next;
     }
     head = nullptr;
+    tail = nullptr;
     cursor = nullptr;
 }
 
@@ -57,12 +56,8 @@ bool CPtrList::First()
 
 bool CPtrList::Last()
 {
-    cursor = head;
-    if (!cursor)
-        return false;
-    while (cursor->next)
-        cursor = cursor->next;
-    return true;
+    cursor = tail;
+    return cursor != nullptr;
 }
 
 bool CPtrList::Next()
@@ -95,19 +90,22 @@ bool CPtrList::Remove(SPtrListNode* node)
 {
     if (!head || !node)
         return false;
+    SPtrListNode* prev = nullptr;
     if (node == head)
     {
         head = node->next;
     }
     else
     {
-        SPtrListNode* prev = head;
+        prev = head;
         while (prev->next && prev->next != node)
             prev = prev->next;
         if (prev->next != node)
             return false;
         prev->next = node->next;
     }
+    if (node == tail)
+        tail = prev;
     if (cursor == node)
         cursor = nullptr;
     FreeNode(node);

@@ -15,10 +15,12 @@ class CPtrList
 public:
     SPtrListNode* cursor = nullptr;
     SPtrListNode* head = nullptr;
+    SPtrListNode* tail = nullptr; // the last node, null when empty
 
     CPtrList() = default;
 
     // Links the node behind the last one; null (and no change) when it is already in the list.
+    // Constant time for a node without a successor, the way callers make them.
     SPtrListNode* Append(SPtrListNode* node);
     // Frees every item and node.
     void DeleteAll();

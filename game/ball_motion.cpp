@@ -131,78 +131,27 @@ bool PassedOver(const SBall& ball, const CBlock& b)
         return true; // travelling
     if (t.IsPusher() && b.state)
         return true; // moving
-    return b.IsLarge() && b.hitPoints <= 0;
-}
-
-// Fire and blasts: the blocks at row + 1, row - 1, layer + 1, column + 1 and column - 1 of the
-// hit cell lose all their hit points. Returns the blocks destroyed; a ram among them is kept.
-int SpreadFire(const CBlock& hitBlock, const SBlockHit& hit, CBlock*& ram)
-{
-    const int layer = (int)hitBlock.layer;
-    const int around[5][3] = {{hit.column, hit.row + 1, layer},
-                              {hit.column, hit.row - 1, layer},
-                              {hit.column, hit.row, layer + 1},
-                              {hit.column + 1, hit.row, layer},
-                              {hit.column - 1, hit.row, layer}};
-    int destroyed = 0;
-    CPtrList* blocks = g_blockField.blocks;
-    for (SPtrListNode* node = blocks->head; node; node = node->next)
-    {
-        CBlock* b = static_cast<CBlock*>(node->item);
-        if (b == &hitBlock || b->hitPoints <= 0)
-            continue;
-        const int rows = (int)(b->halfHeight / 3), columns = (int)(b->halfWidth / 6);
-        bool caught = false;
-        for (int j = 0; j < rows && !caught; j++)
-            for (int i = 0; i < columns && !caught; i++)
-                for (const auto& n : around)
-                {
-                    if ((int)b->column + i != n[0] || (int)b->row + j != n[1] ||
-                        (int)b->layer != n[2])
-                        continue;
-                    caught = true;
-                    const D3DXVECTOR3 at(b->position.x + 12.0f * i, b->position.y - 6.0f * j,
-                                         b->position.z);
-                    b->hitPoints = 0;
-                    if (!b->Type().IsBlast())
-                    {
-                        Explode(at, b->colour);
-                        destroyed++;
-                    }
-                    DropBonus(*b, at);
-                    if (b->Type().IsRam())
-                        ram = b;
-                    break;
-                }
-    }
-    return destroyed;
-}
-
-// A pusher moves one column per hit in its direction while it stays inside the grid.
-void MovePusherMark(CBlock& b)
-{
-    const int step = b.Type().PushStep();
-    const int column = (int)b.column, to = column + step;
-    if (step == 0 || to < 0 || to >= GRID_SIZE)
-        return;
-    g_blockField.MoveMark(column, (int)b.row, (int)b.layer, to, (int)b.row, (int)b.layer);
-    b.column = (float)to;
+    // Already destroyed (a blast block counting down, a large block popping): a second hit would
+    // drop its bonus again.
+    return b.hitPoints <= 0;
 }
 
 // The first block in list order that the ball entered, with the face and cell it hit; null
 // when it entered none.
 CBlock* FindHitBlock(const SBall& ball, SBlockHit& hit)
 {
-    for (SPtrListNode* node = g_blockField.blocks->head; node; node = node->next)
-    {
-        CBlock* b = static_cast<CBlock*>(node->item);
-        if (PassedOver(ball, *b))
-            continue;
-        hit = EnteredFace(ball, *b);
-        if (hit.face != SBlockHit::NONE)
-            return b;
-    }
-    return nullptr;
+    const float r = ball.radius;
+    return g_blockField.cells.First(ball.x - r, ball.y - r, ball.x + r, ball.y + r, ball.z,
+                                    [&](const CBlock& b)
+                                    {
+                                        if (PassedOver(ball, b))
+                                            return false;
+                                        const SBlockHit entered = EnteredFace(ball, b);
+                                        if (entered.face == SBlockHit::NONE)
+                                            return false;
+                                        hit = entered;
+                                        return true;
+                                    });
 }
 
 // Out of the face it entered, 1.05 radii away, turned away from the block.
@@ -244,19 +193,6 @@ int DestroyAtOnce(CBlock& b, const SBlockHit& hit, CBlock*& ram)
     return 1;
 }
 
-// A pusher that was hit moves on; the blocks it ran into go.
-void Push(CBlock& b)
-{
-    b.state = 1;
-    b.slideOffset += 0.1f * b.direction.x;
-    b.position.x += b.slideOffset;
-    const int run = g_blockField.CollideMovingBlock(&b, true);
-    if (b.hitPoints > 0)
-        MovePusherMark(b);
-    for (int i = 0; i < run; i++)
-        g_blockField.RemoveDestroyedBlock();
-}
-
 // The hit of a normal ball: a hit point less (a hidden lamp gains one), a ram switched, a worn
 // subset, a throb, a hidden block shown. Returns the blocks destroyed (0 or 1).
 int Damage(CBlock& b, const SBlockHit& hit, CBlock*& ram)
@@ -281,9 +217,7 @@ int Damage(CBlock& b, const SBlockHit& hit, CBlock*& ram)
         }
         else if (type.IsRam())
         {
-            b.state = b.state ? 0 : 1;
-            b.UpdateStateMaterial();
-            if (b.state)
+            if (b.SwitchOnOff())
                 ram = &b;
         }
         else if (type.WearsDown() && !b.IsLarge())
@@ -311,7 +245,7 @@ int Damage(CBlock& b, const SBlockHit& hit, CBlock*& ram)
         PlaySound(SOUND_BLOCK);
     }
     if (pushed)
-        Push(b);
+        g_blockField.PushBlock(b);
     return destroyed;
 }
 
@@ -509,21 +443,24 @@ void SBall::HitBlocks()
     }
 
     const SBlockType& type = b.Type();
+    const SBlockCell cell = {hit.column, hit.row, int(b.layer)};
     CBlock* ram = nullptr;
     int destroyed = 0;
-    if (big || fire || type.IsBlast())
+    const bool atOnce = big || fire || type.IsBlast();
+    if (atOnce)
         destroyed = DestroyAtOnce(b, hit, ram);
     else
         destroyed = Damage(b, hit, ram);
     if (ram)
         g_blockField.StartSliding(ram);
 
-    if (destroyed > 0 && (fire || type.IsBlast()))
+    // Fire and blasts burn the neighbours of the hit cell; every ram among them starts.
+    if (atOnce && destroyed > 0 && (fire || type.IsBlast()))
     {
-        CBlock* caughtRam = nullptr;
-        destroyed += SpreadFire(b, hit, caughtRam);
-        if (caughtRam)
-            g_blockField.StartSliding(caughtRam);
+        SCaughtRams caught;
+        destroyed += g_blockField.BlastAround(&cell, 1, FIRE_SPREAD, caught);
+        for (int i = 0; i < caught.count; i++)
+            g_blockField.StartSliding(caught.rams[i]);
     }
 
     for (int i = 0; i < destroyed; i++)

@@ -36,6 +36,13 @@ void CBlock::UpdateStateMaterial()
     stateMaterial.Power = 100;
 }
 
+bool CBlock::SwitchOnOff()
+{
+    state = state ? 0 : 1;
+    UpdateStateMaterial();
+    return state != 0;
+}
+
 void CBlock::SetMeshFromType()
 {
     const SBlockType* t = FindBlockType(type);

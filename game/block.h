@@ -5,6 +5,14 @@
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3dx9/d3dx9math.h"
 
+// Where the block field's cell lookup keeps a block: the box and depth it was filed with and the
+// buckets that hold it.
+struct SBlockFiling
+{
+    float x = 0, y = 0, z = 0, halfWidth = 0, halfHeight = 0;
+    short column0 = 0, column1 = -1, row0 = 0, row1 = -1; // empty while not filed
+};
+
 class CBlock
 {
 public:
@@ -21,6 +29,8 @@ public:
     void SetMeshFromType();
     // The four materials of the parachute crate.
     void BuildCrateMaterials();
+    // A hit switches a ram: on, or off again; true when it is on now.
+    bool SwitchOnOff();
 
     // Cells covered along x, y and z (at least 1 each).
     int CellColumns() const;
@@ -28,6 +38,11 @@ public:
     int CellLayers() const;
     // Larger than one cell in any direction.
     bool IsLarge() const;
+    // Edges of its box along x and y (it extends right and down from its anchor cell).
+    float LeftEdge() const { return position.x - 6; }
+    float RightEdge() const { return position.x + 2 * halfWidth - 6; }
+    float TopEdge() const { return position.y + 3; }
+    float BottomEdge() const { return position.y - 2 * halfHeight + 3; }
 
     D3DXVECTOR3 position{0, 0, 0}; // centre of the anchor cell
     float halfWidth = 6, halfHeight = 3, halfDepth = 3;
@@ -70,4 +85,8 @@ public:
     INT bouncesLeft = 0; // -1 waiting, -2 waiting for landing
     float hopHeight = 0;
     D3DXVECTOR3 hopDirection{0, 0, 0};
+
+    // Place in the block list (it only grows along the list) and in the cell lookup.
+    INT listOrder = 0;
+    SBlockFiling filing;
 };

@@ -44,7 +44,7 @@ int RandomBonusKind(int chosen, bool superWeaponCharged)
 CBlockField::CBlockField()
     : mixersPerGenerator(3), mixersOut(0), generatorsLeft(0), breakSoundCooldown(0),
       destroyedCount(0), scrollSpeedU(1), scrollSpeedV(1), scrollSpeedW(0), blocks(new CPtrList),
-      blockCount(0), requiredCount(0)
+      blockCount(0), requiredCount(0), launchIndex(0), nextListOrder(0)
 {
     D3DXMatrixIdentity(&textureScroll);
     std::memset(grid, 0, sizeof grid);
@@ -60,6 +60,8 @@ CBlock* CBlockField::AddBlock(float x, float y, float z)
     CBlock* block = new CBlock;
     block->position = D3DXVECTOR3(x, y, z);
     block->subsetCount = 1;
+    block->listOrder = nextListOrder++;
+    cells.Add(block);
     SPtrListNode* node = new SPtrListNode;
     node->item = block;
     node->next = nullptr;
@@ -73,7 +75,9 @@ void CBlockField::Clear()
     // The editor clears its field at exit, possibly after Release has freed the list.
     if (blocks)
         blocks->DeleteAll();
+    cells.Clear();
     blockCount = 0;
+    nextListOrder = 0;
     destroyedCount = 0;
     std::memset(grid, 0, sizeof grid);
 }
@@ -87,6 +91,7 @@ bool CBlockField::Release()
         delete blocks;
         blocks = nullptr;
     }
+    cells.Clear();
     blockCount = 0;
     return true;
 }
@@ -130,6 +135,7 @@ void CBlockField::ShiftAll(bool positive, bool alongX)
         b->position.x = 12 * b->column - halfWidth + margin + 6;
         b->position.y = top - margin - 3 - 6 * b->row;
         b->position.z = -6 * b->layer;
+        cells.Follow(b);
     }
 }
 
@@ -243,6 +249,7 @@ void CBlockField::UpdateFalling(float dt)
                 if (b->Type().IsCrate() && b->bouncesLeft == -2)
                     b->bouncesLeft = b->hopCount;
             }
+            cells.Follow(b);
         }
     }
 }
@@ -338,6 +345,7 @@ void CBlockField::RemoveDestroyedBlock()
         BreakBlock(*this, *chosen, g_game.gameOver);
         // The position outlives the block for the random bonus.
         const D3DXVECTOR3 at = chosen->position;
+        cells.Forget(chosen);
         blocks->Remove(node);
         blockCount--;
         DropRandomBonus(at);

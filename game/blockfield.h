@@ -5,6 +5,7 @@
 #include "engine/meshlist.h"
 #include "engine/ptrlist.h"
 #include "game/block.h"
+#include "game/blockcells.h"
 
 constexpr int GRID_SIZE = 20;
 constexpr int GRID_CELLS = GRID_SIZE * GRID_SIZE * GRID_SIZE;
@@ -14,6 +15,42 @@ constexpr BYTE GRID_MARK = 10; // one covering block
 constexpr int SOUND_BREAK = 0;
 constexpr int SOUND_LANDING = 23;
 constexpr int SOUND_GLASS = 27; // a transparent block breaks
+constexpr int SOUND_RAM_START = 18;
+constexpr int SOUND_BAT_CRUSHED = 19;
+
+// One cell of the grid.
+struct SBlockCell
+{
+    int column, row, layer;
+};
+
+// What a blast or a fire spread does to the blocks beside a cell (one row up or down, one column
+// left or right in its layer, and with `forward` the cell one layer nearer): they lose their hit
+// points; a blast block among them drops its bonus there and goes off in its own time; every other
+// one explodes there and is destroyed.
+struct SBlastRule
+{
+    bool forward;      // the cell one layer nearer counts too
+    bool frontOnly;    // only blocks of the playing plane (z <= 3) are reached
+    bool othersDrop;   // the destroyed ones drop their bonus
+    bool othersAtOnce; // the destroyed ones go at once (removal timer 0), large ones too
+};
+// A fire ball's hit or a blast block the ball hit, a blast block going off, a blast block run into
+// by a moving block.
+constexpr SBlastRule FIRE_SPREAD = {true, false, true, false};
+constexpr SBlastRule BLAST = {true, false, false, true};
+constexpr SBlastRule RUN_INTO_BLAST = {false, true, true, true};
+constexpr int BLAST_RAMS_MAX = 8;
+// The rams a blast or a fire spread caught, in list order.
+struct SCaughtRams
+{
+    CBlock* rams[BLAST_RAMS_MAX];
+    int count = 0;
+};
+
+// Kind of the mixers a generator launches on a level: fixed on the first levels, later random
+// among the first three or all six (the random generator seeded from the clock first).
+int GeneratorMixerKind(int level);
 
 // Where the splinters of a removed block burst, and which kind of burst: 0 for a block of one
 // cell, 1 for each column of a large block and one more below a block of 3 or 4 rows.
@@ -43,11 +80,26 @@ public:
     void ShiftAll(bool positive, bool alongX);
     void UpdateFalling(float dt);
     void RemoveDestroyedBlock();
+    // One play step of the blocks' behaviours, removals and blasts.
+    void Update(float dt);
+    // The frame's blocks, their fall, and the end of the level once only optional ones are left.
+    void Render(float dt);
     // Rams set going along their row by a hit on one of them.
     void StartSliding(CBlock* ram);
     // A moving block against the blocks in its way: 0 free, else how many it stopped at or
     // destroyed.
     int CollideMovingBlock(CBlock* block, bool sideways);
+    // The animation of one drawn subset: the blast blocks' pulse, the bobbing halves, else the
+    // move from the model's centre to the anchor cell.
+    void AnimateBlock(CBlock* block, int subset, D3DXMATRIX* matrix, float dt);
+    // Lowest bottom edge of the blocks of layer 0 spanning x; 1000 when none does.
+    float LowestBlockEdgeAt(float x);
+    // A hit sets a pusher going; the blocks it runs into go.
+    void PushBlock(CBlock& pusher);
+    // The blocks beside the cells given lose their hit points by the rule; returns how many
+    // were destroyed (their removals are the caller's) and keeps the rams caught.
+    int BlastAround(const SBlockCell* centres, int count, const SBlastRule& rule,
+                    SCaughtRams& rams);
     void RestoreMaterials();
     // The 100 block models, once at start-up; a failure shows its message and gives false.
     bool LoadMeshes();
@@ -77,6 +129,9 @@ public:
     CPtrList* blocks;
     INT blockCount;
     INT requiredCount;
+    INT launchIndex; // direction of the next mixer a generator launches, 0..4
+    INT nextListOrder;
+    CBlockCells cells;
 };
 
 // The level in play (filled by the level reader) and the level being edited.

@@ -172,12 +172,35 @@ constexpr SKindRow KIND_ROWS[] = {
     {61, 62, 1, 1, 100, BLOCK_BLAST},         {63, 63, 50, 1, 500, BLOCK_INDESTRUCTIBLE},
     {66, 66, 3, 3, 100, BLOCK_HIT_LAMP},      {80, 80, 50, 2, 100, BLOCK_PUSHER_LEFT},
     {81, 81, 50, 2, 100, BLOCK_PUSHER_RIGHT}, {82, 82, 1, 1, 100, BLOCK_SINKING},
-    {83, 84, 50, 2, 100, BLOCK_RAM},          {88, 91, 1, 2, 100, BLOCK_PLAIN},
-    {97, 98, 1, 2, 100, BLOCK_PLAIN},         {100, 100, 1, 2, 100, BLOCK_PLAIN},
-    {136, 137, 1, 2, 100, BLOCK_PLAIN},       {151, 151, 1, 2, 100, BLOCK_PLAIN},
-    {158, 163, 1, 2, 100, BLOCK_PLAIN},       {164, 164, 50, 2, 500, BLOCK_GENERATOR},
-    {237, 237, 1, 1, 100, BLOCK_CRATE},       {298, 299, 1, 2, 100, BLOCK_PLAIN},
-    {302, 303, 1, 2, 100, BLOCK_PLAIN},
+    {83, 83, 50, 2, 100, BLOCK_RAM_LEFT},     {84, 84, 50, 2, 100, BLOCK_RAM_RIGHT},
+    {88, 91, 1, 2, 100, BLOCK_PLAIN},         {97, 98, 1, 2, 100, BLOCK_PLAIN},
+    {100, 100, 1, 2, 100, BLOCK_PLAIN},       {136, 137, 1, 2, 100, BLOCK_PLAIN},
+    {151, 151, 1, 2, 100, BLOCK_PLAIN},       {158, 163, 1, 2, 100, BLOCK_PLAIN},
+    {164, 164, 50, 2, 500, BLOCK_GENERATOR},  {237, 237, 1, 1, 100, BLOCK_CRATE},
+    {298, 299, 1, 2, 100, BLOCK_PLAIN},       {302, 303, 1, 2, 100, BLOCK_PLAIN},
+};
+
+// The drawn parts and their materials; every other type draws its second subset fixed in slot 17.
+struct SPartRow
+{
+    int first, last;
+    EBlockPart part;
+    int material;
+};
+
+const SPartRow PART_ROWS[] = {
+    {15, 15, PART_FIXED, PART_MATERIAL_COLOUR},
+    {80, 81, PART_FIXED, 11},
+    {83, 84, PART_FIXED, PART_MATERIAL_STATE},
+    {100, 100, PART_SPIN_Z, 10},
+    {151, 151, PART_SPIN_Z, 10},
+    {156, 156, PART_LEFT, 17},
+    {157, 157, PART_RIGHT, 17},
+    {158, 159, PART_SPIN_Z, 17},
+    {160, 161, PART_SPIN_Y, 17},
+    {162, 162, PART_SPIN_X_LEFT, 17},
+    {163, 163, PART_SPIN_X_RIGHT, 17},
+    {164, 164, PART_SPIN_Z, 17},
 };
 
 // A number of a rotation list: an optional sign, digits, an optional fraction.
@@ -259,6 +282,12 @@ constexpr std::array<SBlockType, BLOCK_TYPE_COUNT> BuildTable()
             t.subsets = row.subsets;
             t.points = row.points;
             t.behaviour = row.behaviour;
+        }
+    for (const SPartRow& row : PART_ROWS)
+        for (int code = row.first; code <= row.last; code++)
+        {
+            table[code].part = row.part;
+            table[code].partMaterial = row.material;
         }
     return table;
 }

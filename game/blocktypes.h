@@ -21,10 +21,27 @@ enum EBlockBehaviour
     BLOCK_PUSHER_LEFT,    // a hit pushes it one column left (80)
     BLOCK_PUSHER_RIGHT,   // and right (81)
     BLOCK_SINKING,        // sinks row by row towards the bat (82)
-    BLOCK_RAM,            // a switch that sets the rams of its row going (83, 84)
+    BLOCK_RAM_LEFT,       // a switch that sets the rams of its row going, it goes left (83)
+    BLOCK_RAM_RIGHT,      // and right (84)
     BLOCK_GENERATOR,      // optional, launches mixers (164)
     BLOCK_CRATE,          // the bomber's parachute crate (237)
 };
+
+// How the game draws the part of a type's model beyond its body.
+enum EBlockPart
+{
+    PART_FIXED,
+    PART_SPIN_Z,       // the second subset turns about z (100, 151, 158, 159, 164)
+    PART_SPIN_Y,       // the second subset turns fast about y (160, 161)
+    PART_LEFT,         // the whole model half a cell to the left (156)
+    PART_RIGHT,        // and to the right (157)
+    PART_SPIN_X_LEFT,  // turning about x, half a cell to the left (162)
+    PART_SPIN_X_RIGHT, // and to the right (163)
+};
+
+// Material of a block's second subset: a slot of the machine's set, or one of these.
+constexpr int PART_MATERIAL_COLOUR = -1; // the block's own colour
+constexpr int PART_MATERIAL_STATE = -2;  // red while off, green while on
 
 struct SBlockType
 {
@@ -35,6 +52,8 @@ struct SBlockType
     int subsets;   // drawn by the game at the start of a level
     int points;    // scored when it breaks
     EBlockBehaviour behaviour;
+    EBlockPart part;
+    int partMaterial; // slot of the second subset, or PART_MATERIAL_*
 
     bool Spins() const { return behaviour == BLOCK_SPINNING; }
     bool Bobs() const { return behaviour == BLOCK_BOBBING; }
@@ -54,11 +73,25 @@ struct SBlockType
         return behaviour == BLOCK_PUSHER_LEFT ? -1 : behaviour == BLOCK_PUSHER_RIGHT ? 1 : 0;
     }
     bool IsSinking() const { return behaviour == BLOCK_SINKING; }
-    bool IsRam() const { return behaviour == BLOCK_RAM; }
+    bool IsRam() const { return behaviour == BLOCK_RAM_LEFT || behaviour == BLOCK_RAM_RIGHT; }
+    // Direction along x a ram of the type travels: -1 or 1, 0 for every other type.
+    int RamStep() const
+    {
+        return behaviour == BLOCK_RAM_LEFT ? -1 : behaviour == BLOCK_RAM_RIGHT ? 1 : 0;
+    }
     bool IsGenerator() const { return behaviour == BLOCK_GENERATOR; }
     bool IsCrate() const { return behaviour == BLOCK_CRATE; }
+    // Its spin angle runs in play: the spinning block and the turning parts.
+    bool Turns() const
+    {
+        return Spins() || part == PART_SPIN_Z || part == PART_SPIN_Y || part == PART_SPIN_X_LEFT ||
+               part == PART_SPIN_X_RIGHT;
+    }
     // Not needed to complete a level; a hit makes it throb.
     bool IsOptional() const { return IsIndestructible() || IsGenerator(); }
+    // A level is complete once no block of such a type is left (the crates that fall in need not
+    // be caught either).
+    bool NeededToFinish() const { return !IsOptional() && !IsCrate(); }
     // At the start of a level while hidden: 2, but pushers, rams and generators keep theirs.
     int HiddenHitPoints() const { return IsPusher() || IsRam() || IsGenerator() ? hitPoints : 2; }
     // A hit takes one of its subsets away with the hit point (for blocks of one cell).
@@ -66,7 +99,8 @@ struct SBlockType
 };
 
 // A one-cell type without a model or anything of its own.
-inline constexpr SBlockType PLAIN_BLOCK_TYPE = {-1, 0, 0, 0, 6, 3, 3, 1, 1, 100, BLOCK_PLAIN};
+inline constexpr SBlockType PLAIN_BLOCK_TYPE = {-1, 0, 0,   0,           6,          3, 3,
+                                                1,  1, 100, BLOCK_PLAIN, PART_FIXED, 17};
 
 extern const std::array<SBlockType, BLOCK_TYPE_COUNT> BLOCK_TYPE_TABLE;
 

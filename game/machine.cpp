@@ -141,11 +141,10 @@ D3DCOLOR CMachine::ApplyBonus(BYTE)
     return 0xFF00FF00;
 }
 
-// Declared until the bat's drawing and break-apart are built.
-void CMachine::Render(IDirect3DDevice9*) {}
-void CMachine::UpdateBreakApart(float) {}
-void CMachine::DrawBreakApart(IDirect3DDevice9*) {}
-void CMachine::DrawSideLines(IDirect3DDevice9*) {}
+void CMachine::DrawShots()
+{
+    Pending("CMachine::DrawShots");
+}
 
 void CMachine::Release()
 {

@@ -113,11 +113,20 @@ public:
     // Declared until the bonus effects are built: the effect of a caught bonus and the colour
     // of its message (green until then).
     D3DCOLOR ApplyBonus(BYTE kind);
-    // Declared until the bat's drawing and break-apart are built.
-    void Render(IDirect3DDevice9* device);
+    // Declared until the shots are built.
+    void DrawShots();
+    // The bat: body, pad, super weapon, mounted weapon and blades, after its shots and the
+    // Shield's side lines; only the shots and the side lines while it is broken apart.
+    void Render(float dt);
+    // The Shield's side lines, blended in twice a frame.
+    void DrawSideLines();
+    // A falling block crushed the bat: it flies apart, without Shield or weapon.
+    void StartBreakApart();
+    // The pieces fly apart, then come back three times faster.
     void UpdateBreakApart(float dt);
-    void DrawBreakApart(IDirect3DDevice9* device);
-    void DrawSideLines(IDirect3DDevice9* device);
+    void DrawBreakApart(float dt);
+    // One shot model at a place, for the help pages and the title screen.
+    void DrawShotModel(const D3DXVECTOR3& position, int kind, float scale);
     void Release();
 
     // The super weapon shakes the camera while its countdown runs.

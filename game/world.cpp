@@ -4,6 +4,7 @@
 #include "engine/pending.h"
 #include "fx/explosions.h"
 #include "game/balls.h"
+#include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/lasers.h"
@@ -13,7 +14,7 @@
 
 void UpdateWorld(float dt)
 {
-    Pending("CBlockField::Update");
+    g_blockField.Update(dt);
     g_machine.Update(dt);
     g_game.Update(dt, g_game.introCamera);
     g_balls.Update(dt);
@@ -51,12 +52,12 @@ void DrawWorld(IDirect3DDevice9* device, float frameTime)
     g_laserTowers.Render();
     g_balls.Render(frameTime);
     Pending("CSplinterBursts::Render");
-    Pending("CBlockField::Render");
-    g_machine.Render(device);
-    g_machine.DrawBreakApart(device);
+    g_blockField.Render(frameTime);
+    g_machine.Render(frameTime);
+    g_machine.DrawBreakApart(frameTime);
     g_font.DrawShadows(device);
     Pending("CBonuses::Render");
-    g_machine.DrawSideLines(device);
+    g_machine.DrawSideLines();
     Pending("CMessages::Draw");
     DrawPointSpriteEffects(device);
 }

@@ -220,9 +220,8 @@ protected:
     }
 
     // The shield holds the ball in play (no lasers needed for a lost one) while the ball clears
-    // the row at the data set's start speed; the bat rests. Nothing detects the cleared field
-    // yet (that comes with the blocks' drawing): once no required block is left the script
-    // completes the level as that check will.
+    // the row at the data set's start speed; the bat rests. The frame that draws the cleared
+    // field completes the level.
     static void ClearTheRow()
     {
         g_machine.shieldTime = 1000.0f;
@@ -230,10 +229,7 @@ protected:
         ASSERT_TRUE(FramesUntil([] { return g_blockField.blockCount == 0; }, 600.0f))
             << g_blockField.blockCount << " blocks left";
         EXPECT_EQ(g_game.score, 1000);
-        Frame();
-        EXPECT_EQ(g_blockField.requiredCount, 0);
-        if (g_game.levelCompleteCountdown == 0.0f)
-            CompleteLevel();
+        EXPECT_EQ(g_game.levelCompleteCountdown, g_game.delayAfterLevel);
         EXPECT_EQ(g_balls.count, 0); // the level's end takes the balls
     }
 

@@ -30,7 +30,6 @@ inline constexpr const char* EXPLOSION = "CExplosions::Add";
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
 inline constexpr const char* LAMP_EMITTER = "CExplosions::UpdateBlockEmitter";
-inline constexpr const char* RAM_START = "CBlockField::StartSliding";
 
 class BallsTest : public ::testing::Test
 {
@@ -135,6 +134,6 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP, SPLINTERS, LAMP_EMITTER, RAM_START};
+    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP, SPLINTERS, LAMP_EMITTER};
     SBat savedBat{};
 };

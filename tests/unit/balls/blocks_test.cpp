@@ -288,10 +288,17 @@ TEST_F(Blocks, HiddenLampBlockTurnsVisibleAndGainsAHitPoint)
 TEST_F(Blocks, RamSwitchesOnAndStarts)
 {
     CBlock* ram = Block(0, 0, 6, 3, 50);
-    ram->type = 83; // a ram
+    ram->type = 83; // a ram going left
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(ram->state, 1);
-    EXPECT_EQ(pending.Count(RAM_START), 1);
+    EXPECT_EQ(ram->direction, D3DXVECTOR3(-1, 0, 0));
+    EXPECT_EQ(sounds.Count(SOUND_RAM_START), 1);
+    // A second hit switches it off; it travels on.
+    ram->direction.x = 0;
+    At(0, -5.25f, 0, 1)->HitBlocks();
+    EXPECT_EQ(ram->state, 0);
+    EXPECT_EQ(ram->direction.x, 0);
+    EXPECT_EQ(sounds.Count(SOUND_RAM_START), 1);
 }
 
 TEST_F(Blocks, PusherMovesOneColumnAndStaysInTheGrid)

@@ -94,7 +94,8 @@ TEST(BlockTypes, EveryTypeAgreesWithTheOracle)
         EXPECT_EQ(t->PushStep(), b == "pusher left" ? -1 : b == "pusher right" ? 1 : 0);
         EXPECT_EQ(t->IsPusher(), t->PushStep() != 0);
         EXPECT_EQ(t->IsSinking(), b == "sinking");
-        EXPECT_EQ(t->IsRam(), b == "ram");
+        EXPECT_EQ(t->RamStep(), b == "ram left" ? -1 : b == "ram right" ? 1 : 0);
+        EXPECT_EQ(t->IsRam(), t->RamStep() != 0);
         EXPECT_EQ(t->IsGenerator(), b == "generator");
         EXPECT_EQ(t->IsCrate(), b == "crate");
         EXPECT_EQ(t->IsOptional(), b == "indestructible" || b == "generator");

@@ -350,8 +350,8 @@ inline constexpr SBlockKindRow kBlockKinds[] = {
     {80, 50, 100, "pusher left"},
     {81, 50, 100, "pusher right"},
     {82, 1, 100, "sinking"},
-    {83, 50, 100, "ram"},
-    {84, 50, 100, "ram"},
+    {83, 50, 100, "ram left"},
+    {84, 50, 100, "ram right"},
     {164, 50, 500, "generator"},
     {237, 1, 100, "crate"},
 };

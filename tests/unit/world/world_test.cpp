@@ -2,6 +2,7 @@
 // the owners' updates and draws.
 #include "engine/input.h"
 #include "game/balls.h"
+#include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
@@ -37,6 +38,8 @@ protected:
     {
         std::memset(g_input.keys, 0, sizeof g_input.keys);
         g_balls.RemoveAll();
+        g_blockField.Clear();
+        g_machine.shieldTime = 0;
     }
 
     // The owner whose model a subset draw used ("" for none named here).
@@ -60,6 +63,12 @@ protected:
             if (object && object->deviceMesh == mesh)
                 return m.owner;
         }
+        for (int id = 0; id < BLOCK_MESH_COUNT; id++)
+        {
+            const CMeshObject* object = g_blockField.meshList.Find(id);
+            if (object && object->deviceMesh == mesh)
+                return "blocks";
+        }
         return "";
     }
 };
@@ -81,6 +90,11 @@ std::vector<std::string> DrawOrder(const std::vector<qv::test::MeshDrawRecord>& 
 TEST_F(World, PlayDrawingInItsOrderWithSoftwareProcessingSwitchedBackOff)
 {
     g_balls.AddBall(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 0), false);
+    CBlock* block = g_blockField.AddBlock(0, 20, 0);
+    block->type = 1;
+    block->SetMeshFromType();
+    block->hitPoints = 1;
+    g_machine.shieldTime = 5; // the side lines show
     qv::test::RecordMeshDraws(true);
     qv::test::TakeMeshDraws();
     IDirect3DDevice9* device = g_app.device;
@@ -89,7 +103,9 @@ TEST_F(World, PlayDrawingInItsOrderWithSoftwareProcessingSwitchedBackOff)
     device->EndScene();
     const auto draws = qv::test::TakeMeshDraws();
     qv::test::RecordMeshDraws(false);
-    const std::vector<std::string> order = {"sky", "base plane", "towers", "balls"};
+    // The bat draws its side lines first; the frame draws them once more after the shadows.
+    const std::vector<std::string> order = {"sky",    "base plane", "towers", "balls",
+                                            "blocks", "side lines", "bat",    "side lines"};
     EXPECT_EQ(DrawOrder(draws, Owner), order);
     EXPECT_FALSE(device->GetSoftwareVertexProcessing());
 }
