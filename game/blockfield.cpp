@@ -70,6 +70,42 @@ CBlock* CBlockField::AddBlock(float x, float y, float z)
     return block;
 }
 
+CBlock* CBlockField::AddCrate(float x, float y)
+{
+    constexpr int CRATE_LAYER = 12;
+    const SBlockType& t = BlockType(CRATE_TYPE);
+    CBlock* b = AddBlock(0, 0, 0);
+    // Over the last column or the lowest row it still lies in the grid, two rows high.
+    const int column =
+        std::clamp(int((g_field.halfWidth + x - g_field.margin) / 12), 0, GRID_SIZE - 1);
+    const int row = std::clamp(int((g_field.top - y - g_field.margin) / 6), 0,
+                               GRID_SIZE - int(t.halfHeight / 3));
+    b->column = float(column);
+    b->row = float(row);
+    b->layer = float(CRATE_LAYER);
+    b->type = CRATE_TYPE;
+    b->meshId = t.meshId;
+    b->textureWord = 0;
+    b->fallSpeed = 18;
+    b->pulseScale = 0.25f;
+    b->parachuteAlpha = 1;
+    b->hopDirection = D3DXVECTOR3(0, 0, -1);
+    b->hopCount = 3;
+    b->bouncesLeft = -2;
+    b->hopHeight = 0;
+    b->textureColumn = 4;
+    b->textureRow = 7;
+    b->yaw = b->pitch = b->roll = 0;
+    b->halfWidth = t.halfWidth;
+    b->halfHeight = t.halfHeight;
+    b->halfDepth = t.halfDepth;
+    b->SetColor(0xFFFFFFFF);
+    b->position = D3DXVECTOR3(12 * b->column - g_field.halfWidth + g_field.margin + 6,
+                              g_field.top - g_field.margin - 3 - 6 * b->row, -6 * b->layer);
+    MarkBlock(*b);
+    return b;
+}
+
 void CBlockField::Clear()
 {
     // The editor clears its field at exit, possibly after Release has freed the list.

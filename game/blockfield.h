@@ -73,6 +73,9 @@ public:
     ~CBlockField();
 
     CBlock* AddBlock(float x, float y, float z);
+    // A parachute crate of the supply airplane, dropped over (x, y) in layer 12 and kept inside
+    // the grid; its cells are marked like every other block's. The caller gives it its bonus.
+    CBlock* AddCrate(float x, float y);
     void Clear();
     bool Release();
     CBlock* FindBlockAt(const D3DXVECTOR3& position);

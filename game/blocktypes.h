@@ -7,6 +7,7 @@
 
 constexpr int BLOCK_TYPE_COUNT = 312;
 constexpr int BLOCK_MESH_COUNT = 100;
+constexpr int CRATE_TYPE = 237; // the crate the supply airplane drops
 
 // What a type does besides being hit and broken.
 enum EBlockBehaviour
@@ -24,7 +25,7 @@ enum EBlockBehaviour
     BLOCK_RAM_LEFT,       // a switch that sets the rams of its row going, it goes left (83)
     BLOCK_RAM_RIGHT,      // and right (84)
     BLOCK_GENERATOR,      // optional, launches mixers (164)
-    BLOCK_CRATE,          // the bomber's parachute crate (237)
+    BLOCK_CRATE,          // the supply airplane's parachute crate (237)
 };
 
 // How the game draws the part of a type's model beyond its body.

@@ -15,7 +15,6 @@ namespace
 
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float ATLAS_CELL = 0.125f;
-constexpr int CRATE_TYPE = 237; // the supply airplane's crate, as the game drops it
 
 // Until the bonus manager's colour materials exist the mill takes the machine's slots of the
 // same colours: white, yellow, blue and red.

@@ -54,6 +54,7 @@ protected:
         qv::test::UseNullWindows(nullDevice);
         s_folder.Enter();
         qv::test::OpenGameWindow();
+        ASSERT_TRUE(g_blockField.LoadMeshes());
         g_balls.InitMaterial();
         s_open = true;
     }

@@ -224,6 +224,49 @@ TEST_F(Blocks, FireBallBurnsTheNeighboursOfTheHitCell)
     (void)hit;
 }
 
+TEST_F(Blocks, AFireBallStartsEveryRamItBurns)
+{
+    // Two rams beside the hit cell, each with a switched-on ram of the other kind in its row:
+    // destroyed, each releases its partner.
+    g_balls.SetMode(BALL_FIRE_ON);
+    Cell(5, 5, 0);
+    const struct
+    {
+        int column, row, type;
+        BYTE on;
+    } rams[] = {{4, 5, 83, 0}, {5, 4, 84, 0}, {9, 5, 84, 1}, {9, 4, 83, 1}};
+    CBlock* partners[2] = {};
+    for (const auto& r : rams)
+    {
+        CBlock* ram = Cell(r.column, r.row, 0);
+        ram->type = r.type;
+        ram->hitPoints = 50;
+        ram->state = r.on;
+        if (r.on)
+            partners[r.row == 5 ? 0 : 1] = ram;
+    }
+    At(0, -5.25f, 0, 1)->HitBlocks();
+    EXPECT_EQ(g_blockField.blockCount, 2);
+    EXPECT_EQ(partners[0]->direction.x, 1);
+    EXPECT_EQ(partners[1]->direction.x, -1);
+    EXPECT_EQ(sounds.Count(SOUND_RAM_START), 2);
+}
+
+TEST_F(Blocks, ADestroyedBlockIsNotHitAgain)
+{
+    // A blast block counting down after a blast took its hit points: the ball passes, its bonus
+    // is not dropped a second time.
+    CBlock* dying = Cell(5, 5, 0);
+    dying->type = 61;
+    dying->hitPoints = 0;
+    dying->bonus = 4;
+    SBall* b = At(0, -5.25f, 0, 1);
+    b->HitBlocks();
+    EXPECT_FLOAT_EQ(b->direction.y, 1);
+    EXPECT_EQ(pending.Count(BONUS_DROP), 0);
+    EXPECT_EQ(g_blockField.blockCount, 1);
+}
+
 TEST_F(Blocks, BigBallPassesThrough)
 {
     g_balls.SetMode(BALL_BIG_ON);

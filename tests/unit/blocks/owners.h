@@ -21,12 +21,13 @@ inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
 inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
 inline constexpr const char* LAMP_GLOW_MOVES = "CExplosions: lamp glows follow their blocks";
 inline constexpr const char* LAMP_GLOW_ENDS = "CExplosions: a lamp block's glow ends";
+inline constexpr const char* MIXER_LAUNCH = "CMixers::Add";
 
 struct SBlockOwners
 {
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP,      BONUS_CHOICE,
-                                  SPLINTERS, LAMP_GLOW_MOVES, LAMP_GLOW_ENDS};
+    qv::test::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
+                                  LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, MIXER_LAUNCH};
 
     // Nothing of the game outside the block field was changed or asked for.
     bool Untouched()

@@ -127,6 +127,25 @@ TEST_F(PtrListTest, RemoveOfTheLastAndOfForeignNodes)
     other.DeleteAll();
 }
 
+TEST_F(PtrListTest, AppendAfterRemovingTheLastGoesBehindTheNewLast)
+{
+    EXPECT_TRUE(list.Remove(nodes[2]));
+    SPtrListNode* node = NewNode(4);
+    EXPECT_EQ(list.Append(node), node);
+    EXPECT_EQ(Items(list), (std::vector<int>{1, 2, 4}));
+    ASSERT_TRUE(list.Last());
+    EXPECT_EQ(list.cursor, node);
+    // The new last node and every earlier one are still refused.
+    EXPECT_EQ(list.Append(node), nullptr);
+    EXPECT_EQ(list.Append(nodes[0]), nullptr);
+    EXPECT_TRUE(list.Remove(nodes[0]));
+    EXPECT_TRUE(list.Remove(nodes[1]));
+    EXPECT_TRUE(list.Remove(node));
+    SPtrListNode* again = NewNode(5);
+    EXPECT_EQ(list.Append(again), again);
+    EXPECT_EQ(Items(list), std::vector<int>{5});
+}
+
 TEST_F(PtrListTest, DeleteAllEmptiesAndAllowsReuse)
 {
     list.First();
