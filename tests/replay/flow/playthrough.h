@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +72,8 @@ protected:
 
     // A new game in play at level 1 of a level folder (the data set's first by default), with
     // the menus of the data set above it.
-    void StartGame(bool nullDevice, const std::string& levelFolder = "LevelPack_1\\levels\\")
+    void StartGame(bool nullDevice, const std::string& levelFolder = "LevelPack_1\\levels\\",
+                   int level = 1)
     {
         OpenGame(nullDevice);
         ASSERT_TRUE(s_open);
@@ -96,7 +99,7 @@ protected:
         std::memset(g_input.keys, 0, sizeof(g_input.keys));
         g_app.active = true;
         g_app.gameState = GAME_STATE_MENU;
-        g_game.level = 1;
+        g_game.level = BYTE(level);
         StartLevel();
         // The same fly-in every run.
         srand(1);
@@ -218,6 +221,56 @@ protected:
         ASSERT_TRUE(g_balls.FirstBall()->held);
         Frame({}, true);
         ASSERT_FALSE(g_balls.FirstBall()->held);
+    }
+
+    // The arrow keys that bring the bat under the first ball, its centre `aim` to the side of
+    // the ball so that the ball leaves at an angle.
+    static std::vector<int> FollowBall(float aim)
+    {
+        const SBall* ball = g_balls.FirstBall();
+        if (!ball || g_machine.breakApart)
+            return {};
+        const float to = ball->x - aim;
+        if (to > g_machine.x + 1)
+            return {KEY_RIGHT};
+        if (to < g_machine.x - 1)
+            return {KEY_LEFT};
+        return {};
+    }
+    // How far to the side of the ball the bat's centre goes so that the ball leaves towards the
+    // lowest block of the playing plane still needed (it leaves along the line from 16 below the
+    // bat's centre through the ball), within 0.9 of the bat's half width.
+    static float AimAtLowestBlock()
+    {
+        const SBall* ball = g_balls.FirstBall();
+        const CBlock* target = nullptr;
+        for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
+        {
+            const CBlock* b = static_cast<CBlock*>(n->item);
+            if (b->layer == 0 && b->hitPoints > 0 && b->Type().NeededToFinish() &&
+                (!target || b->position.y < target->position.y ||
+                 (b->position.y == target->position.y && ball &&
+                  std::fabs(b->position.x - ball->x) < std::fabs(target->position.x - ball->x))))
+                target = b;
+        }
+        if (!ball || !target)
+            return 0;
+        const float up = std::max(6.0f, target->position.y - ball->y);
+        const float aim = 16 * (target->position.x - ball->x) / up;
+        const float most = 0.9f * g_machine.halfWidth;
+        return std::max(-most, std::min(most, aim));
+    }
+
+    // One frame with the keys of FollowBall.
+    static void FollowFrame(float aim)
+    {
+        std::memset(g_input.keys, 0, sizeof(g_input.keys));
+        g_input.mouseState = {};
+        for (int k : FollowBall(aim))
+            g_input.keys[k] = 0x80;
+        qv::test::AdvanceClock(0.02);
+        g_gameApp.frameTime = 0.02f;
+        g_gameApp.Frame();
     }
 
     // The shield holds the ball in play (no lasers needed for a lost one) while the ball clears

@@ -2,6 +2,7 @@
 
 #include "menu/highscores.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,33 @@ TEST_F(Playthrough, ScriptedStartOfLevelOneEndsInTheRecordedState)
     EXPECT_EQ(s.savedLevel, 1);
     EXPECT_EQ(s.savedScore, 0);
     EXPECT_EQ(s.savedLives, 3);
+    EndGame();
+}
+
+// The last level of the first set, with sliding, blast and generator blocks on three layers:
+// the bat follows the ball, now and then aiming to the side, until the level is complete.
+TEST_F(Playthrough, TheGrandFinaleIsPlayedToItsEnd)
+{
+    StartGame(true, "LevelPack_1\\levels\\", 25);
+    ASSERT_EQ(g_blockField.blockCount, 145);
+    ServeAndRelease();
+    int frames = 0;
+    const int limit = 50 * 60 * 60; // an hour of play
+    for (; frames < limit; frames++)
+    {
+        FollowFrame(AimAtLowestBlock());
+        if (g_game.levelCompleteCountdown != 0)
+            break;
+        ASSERT_EQ(g_balls.count, 1) << frames;
+        ASSERT_TRUE(g_balls.FirstBall()->inPlay) << frames;
+    }
+    std::printf("level 25 complete after %d frames, score %d, %d blocks left\n", frames,
+                g_game.score, g_blockField.blockCount);
+    EXPECT_LT(frames, limit);
+    EXPECT_GT(g_game.levelCompleteCountdown, 0);
+    EXPECT_EQ(g_blockField.requiredCount, 0);
+    EXPECT_EQ(g_blockField.blockCount, 2); // the two generators stay
+    EXPECT_EQ(g_game.lives, 3);
     EndGame();
 }
 
