@@ -1,11 +1,26 @@
-// The largest level there can be: every cell of the 20 x 20 x 20 grid holds a block.
+// The blocks on the largest level there can be (every cell of the 20 x 20 x 20 grid holds a
+// block) and on the busiest level of the game folder: loading, falling, removal, the balls'
+// step among them, the blocks' play step and their drawing on the real device beside an empty
+// frame.
+#include "app/gameapp.h"
+#include "engine/font.h"
+#include "engine/scene.h"
+#include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/camera.h"
+#include "game/field.h"
+#include "game/game.h"
 #include "game/levelfile.h"
+#include "game/machine.h"
+#include "platform/win32/test_api.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +115,216 @@ void BM_RemoveOneBlockFullLevel(benchmark::State& state)
 BENCHMARK(BM_RemoveOneBlockFullLevel)
     ->Iterations(LEVEL_MAX_BLOCKS / 20)
     ->Unit(benchmark::kMicrosecond);
+
+// Blocks that never break, so that every step meets the same field.
+void Unbreakable()
+{
+    for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
+        static_cast<CBlock*>(n->item)->hitPoints = 1 << 30;
+}
+
+// The balls' step among the blocks of the full level: the balls start below the blocks and fly
+// up into them under the Shield; the bat stands far below.
+void BM_BallStepFullLevel(benchmark::State& state)
+{
+    const std::vector<DWORD> w = FullLevel();
+    g_blockField.Clear();
+    LoadLevelWords(w.data(), w.size());
+    Unbreakable();
+    g_machine.shieldTime = 1000;
+    g_machine.y = -1000;
+    g_balls.RemoveAll();
+    g_balls.currentSpeed = 100;
+    std::srand(7);
+    const int balls = int(state.range(0));
+    for (int i = 0; i < balls; i++)
+    {
+        const float dx = float(std::rand() % 200 - 100), dy = float(std::rand() % 100 + 20);
+        g_balls.AddBall(D3DXVECTOR3(dx, dy, 0),
+                        D3DXVECTOR3(-110.0f + 220.0f * float(i) / float(balls), -60, 0), false);
+    }
+    g_balls.SetMode(0);
+    for (auto _ : state)
+    {
+        g_balls.Update(0.02f);
+        benchmark::ClobberMemory();
+    }
+    // Where the balls are after the steps: the same with every way of finding their blocks.
+    double where = 0;
+    int inPlay = 0;
+    for (SPtrListNode* n = g_balls.list->head; n; n = n->next)
+    {
+        const SBall* b = static_cast<SBall*>(n->item);
+        where += double(b->x) + double(b->y);
+        inPlay += b->inPlay;
+    }
+    state.counters["where"] = where;
+    state.counters["in_play"] = inPlay;
+    state.counters["blocks"] = g_blockField.blockCount;
+    g_balls.RemoveAll();
+    g_blockField.Clear();
+}
+BENCHMARK(BM_BallStepFullLevel)->Arg(8)->Arg(32)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The level file with the most blocks: its folder (ending in a backslash) and index.
+bool BusiestLevel(std::string& folder, int& index)
+{
+    int most = -1;
+    for (int set = 1; set <= 4; ++set)
+    {
+        const std::string dir =
+            std::string(QV_GAME_DIR) + "/LevelPack_" + std::to_string(set) + "/levels";
+        if (!std::filesystem::is_directory(dir))
+            continue;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+        {
+            int n = 0;
+            if (std::sscanf(e.path().filename().c_str(), "level_%d.bbl", &n) != 1)
+                continue;
+            FILE* f = std::fopen(e.path().c_str(), "rb");
+            DWORD words[4] = {};
+            const bool read = f && std::fread(words, 4, 4, f) == 4;
+            if (f)
+                std::fclose(f);
+            if (read && int(words[3]) > most)
+            {
+                most = int(words[3]);
+                folder = dir + "\\";
+                index = n - 1;
+            }
+        }
+    }
+    return most >= 0;
+}
+
+// The full level, or with `busiest` the busiest level of the game folder; false when missing.
+bool LoadBenchLevel(bool busiest)
+{
+    g_blockField.Clear();
+    if (!busiest)
+    {
+        const std::vector<DWORD> w = FullLevel();
+        return LoadLevelWords(w.data(), w.size());
+    }
+    std::string folder;
+    int index = 0;
+    return BusiestLevel(folder, index) && LoadLevelFile(folder.c_str(), index);
+}
+
+// The blocks' play step: behaviours, moving blocks, removals and blasts.
+void BM_BlockUpdate(benchmark::State& state)
+{
+    g_game.level = 12;
+    if (!LoadBenchLevel(state.range(0) != 0))
+    {
+        state.SkipWithError("no level");
+        return;
+    }
+    Unbreakable();
+    for (auto _ : state)
+        g_blockField.Update(0.02f);
+    state.counters["blocks"] = g_blockField.blockCount;
+    g_blockField.Clear();
+}
+BENCHMARK(BM_BlockUpdate)->ArgName("busiest")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Processor time of the whole process (the renderer's threads too), in seconds.
+double ProcessSeconds()
+{
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The window and device of the program with the textures, the light and the models.
+bool OpenDevice()
+{
+    std::filesystem::current_path(QV_GAME_DIR);
+    qv::test::RecordMessageBoxes(true);
+    g_app.windowed = true;
+    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)))
+        return false;
+    g_font.LoadTextures(false);
+    InitSceneLight();
+    return g_machine.LoadModels() && g_blockField.LoadMeshes();
+}
+
+// One frame of clear, scene and present around the drawing; its time.
+template <class Draw> double TimedFrame(Draw draw)
+{
+    const Clock::time_point t = Clock::now();
+    IDirect3DDevice9* d = g_app.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    d->BeginScene();
+    SetupSceneLight();
+    SetupCamera();
+    draw();
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    return Since(t);
+}
+
+// The blocks' drawing on the real device seen by the play camera, beside an empty frame.
+void BM_BlockRender(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenDevice())
+        {
+            state.SkipWithError("no device");
+            return;
+        }
+        g_app.gameState = GAME_STATE_PLAY;
+        if (!LoadBenchLevel(state.range(0) != 0))
+        {
+            state.SkipWithError("no level");
+            return;
+        }
+        g_game.introCamera = INTRO_NONE;
+        g_game.levelCompleteCountdown = 0;
+        g_sceneYaw = g_sceneRoll = 0;
+        g_scenePitch = 0.7853982f;
+        g_cameraDistance = -g_game.levelCameraDistance;
+        std::vector<double> empty, blocks;
+        const int frames = 100;
+        double from = ProcessSeconds();
+        for (int i = 0; i < frames; i++)
+            empty.push_back(TimedFrame([] {}));
+        const double emptyCpu = (ProcessSeconds() - from) / frames;
+        from = ProcessSeconds();
+        for (int i = 0; i < frames; i++)
+            blocks.push_back(TimedFrame([] { g_blockField.Render(0.02f); }));
+        const double blocksCpu = (ProcessSeconds() - from) / frames;
+        // Processor time per frame of all threads: what a loaded machine changes least.
+        state.counters["blocks_cpu_ms"] = blocksCpu * 1000;
+        state.counters["empty_cpu_ms"] = emptyCpu * 1000;
+        state.counters["cpu_ratio"] = blocksCpu / emptyCpu;
+        state.counters["blocks_ms"] = Median(blocks) * 1000;
+        state.counters["empty_ms"] = Median(empty) * 1000;
+        state.counters["ratio"] = Median(blocks) / Median(empty);
+        state.counters["blocks"] = g_blockField.blockCount;
+        g_blockField.Clear();
+    }
+}
+BENCHMARK(BM_BlockRender)
+    ->ArgName("busiest")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <sys/resource.h>
 #include <vector>
@@ -33,6 +34,14 @@ const Clock::time_point g_processStart = Clock::now();
 double Since(Clock::time_point t)
 {
     return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Processor time of the whole process (the renderer's threads too), in seconds.
+double ProcessSeconds()
+{
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 double Median(std::vector<double> v)
@@ -169,8 +178,10 @@ void BM_PlayFrame(benchmark::State& state)
         }
         g_gameApp.LoadAll();
         std::vector<double> empty;
+        const double emptyFrom = ProcessSeconds();
         for (int i = 0; i < 300; ++i)
             empty.push_back(EmptyFrame());
+        const double emptyCpu = (ProcessSeconds() - emptyFrom) / 300;
 
         g_app.gameState = GAME_STATE_MENU;
         g_gameApp.introStarted = true;
@@ -178,8 +189,11 @@ void BM_PlayFrame(benchmark::State& state)
         StartLevel();
         g_app.gameState = GAME_STATE_PLAY;
         std::vector<double> play;
+        double playFrom = 0;
         for (int i = 0; i < 600; ++i)
         {
+            if (i == 300)
+                playFrom = ProcessSeconds();
             g_machine.shieldTime = 100.0f;
             g_input.keys[KEY_RIGHT] = (i / 60) % 2 ? 0 : 0x80;
             g_input.keys[KEY_LEFT] = (i / 60) % 2 ? 0x80 : 0;
@@ -189,6 +203,11 @@ void BM_PlayFrame(benchmark::State& state)
             if (i >= 300) // after the fly-in
                 play.push_back(Since(t));
         }
+        const double playCpu = (ProcessSeconds() - playFrom) / 300;
+        // Processor time per frame of all threads: what a loaded machine changes least.
+        state.counters["play_cpu_ms"] = playCpu * 1000;
+        state.counters["empty_cpu_ms"] = emptyCpu * 1000;
+        state.counters["cpu_ratio"] = playCpu / emptyCpu;
         state.counters["play_ms"] = Median(play) * 1000;
         state.counters["empty_ms"] = Median(empty) * 1000;
         state.counters["ratio"] = Median(play) / Median(empty);

@@ -111,3 +111,20 @@ bool CPtrList::Remove(SPtrListNode* node)
     FreeNode(node);
     return true;
 }
+
+bool CPtrList::Remove(SPtrListNode* node, SPtrListNode* previous)
+{
+    const bool linked = node && (previous ? previous->next == node : head == node);
+    if (!linked)
+        return Remove(node);
+    if (previous)
+        previous->next = node->next;
+    else
+        head = node->next;
+    if (node == tail)
+        tail = previous;
+    if (cursor == node)
+        cursor = nullptr;
+    FreeNode(node);
+    return true;
+}

@@ -31,4 +31,7 @@ public:
     void* Current() const;
     // Unlinks the node and frees it with its item; false when it is not in the list.
     bool Remove(SPtrListNode* node);
+    // The same, in constant time when `previous` is the node before it (null: it is the head),
+    // as a scan that kept the node it came from knows.
+    bool Remove(SPtrListNode* node, SPtrListNode* previous);
 };

@@ -44,7 +44,7 @@ int RandomBonusKind(int chosen, bool superWeaponCharged)
 CBlockField::CBlockField()
     : mixersPerGenerator(3), mixersOut(0), generatorsLeft(0), breakSoundCooldown(0),
       destroyedCount(0), scrollSpeedU(1), scrollSpeedV(1), scrollSpeedW(0), blocks(new CPtrList),
-      blockCount(0), requiredCount(0), launchIndex(0), nextListOrder(0)
+      blockCount(0), requiredCount(0), launchIndex(0), nextListOrder(0), hiddenKnown(false)
 {
     D3DXMatrixIdentity(&textureScroll);
     std::memset(grid, 0, sizeof grid);
@@ -62,6 +62,7 @@ CBlock* CBlockField::AddBlock(float x, float y, float z)
     block->subsetCount = 1;
     block->listOrder = nextListOrder++;
     cells.Add(block);
+    hiddenKnown = false;
     SPtrListNode* node = new SPtrListNode;
     node->item = block;
     node->next = nullptr;
@@ -108,10 +109,10 @@ CBlock* CBlockField::AddCrate(float x, float y)
 
 void CBlockField::Clear()
 {
-    // The editor clears its field at exit, possibly after Release has freed the list.
-    if (blocks)
-        blocks->DeleteAll();
+    blocks->DeleteAll();
     cells.Clear();
+    hiddenBlocks.clear();
+    hiddenKnown = false;
     blockCount = 0;
     nextListOrder = 0;
     destroyedCount = 0;
@@ -121,13 +122,17 @@ void CBlockField::Clear()
 bool CBlockField::Release()
 {
     meshList.DestroyAll();
+    // The list goes with its blocks; an empty one takes its place, so that a field released at
+    // the window's end plays on as an empty field should the game go on.
     if (blocks)
     {
         blocks->DeleteAll();
         delete blocks;
-        blocks = nullptr;
     }
+    blocks = new CPtrList;
     cells.Clear();
+    hiddenBlocks.clear();
+    hiddenKnown = false;
     blockCount = 0;
     return true;
 }
@@ -294,19 +299,20 @@ namespace
 {
 
 // The first block without hit points, passing over blast and large blocks while their removal
-// timer runs; null when there is none.
-SPtrListNode* ChooseDestroyedBlock(CPtrList& blocks)
+// timer runs, with the node before it; null when there is none.
+SPtrListNode* ChooseDestroyedBlock(CPtrList& blocks, SPtrListNode*& previous)
 {
-    for (bool ok = blocks.First(); ok; ok = blocks.Next())
+    previous = nullptr;
+    for (SPtrListNode* node = blocks.head; node; previous = node, node = node->next)
     {
-        const CBlock* b = static_cast<CBlock*>(blocks.Current());
+        const CBlock* b = static_cast<CBlock*>(node->item);
         // Every block the walk passes over, the chosen one too, stops being a tower's target.
         g_laserTowers.ForgetTarget(b);
         if (b->hitPoints != 0)
             continue;
         if ((b->Type().IsBlast() || b->IsLarge()) && b->removalTimer > 0)
             continue;
-        return blocks.cursor;
+        return node;
     }
     return nullptr;
 }
@@ -348,15 +354,33 @@ void DropRandomBonus(const D3DXVECTOR3& at)
     g_bonuses.Drop(g_app.device, at.x, at.y, at.z, kind, false);
 }
 
+bool Hidden(const CBlock& b)
+{
+    return b.colour <= 0x01FFFFFF && !b.Type().IsLamp();
+}
+
 // Hidden blocks with nothing in front of them show, with one hit point.
 void RevealHidden(CBlockField& field)
 {
-    CPtrList& blocks = *field.blocks;
-    for (bool ok = blocks.First(); ok; ok = blocks.Next())
+    std::vector<CBlock*>& hidden = field.hiddenBlocks;
+    if (!field.hiddenKnown)
     {
-        CBlock* b = static_cast<CBlock*>(blocks.Current());
-        if (b->colour > 0x01FFFFFF || b->Type().IsLamp())
+        hidden.clear();
+        for (SPtrListNode* node = field.blocks->head; node; node = node->next)
+            if (Hidden(*static_cast<CBlock*>(node->item)))
+                hidden.push_back(static_cast<CBlock*>(node->item));
+        field.hiddenKnown = true;
+    }
+    for (size_t i = 0; i < hidden.size();)
+    {
+        CBlock* b = hidden[i];
+        if (!Hidden(*b))
+        {
+            hidden[i] = hidden.back(); // shown since
+            hidden.pop_back();
             continue;
+        }
+        i++;
         const int c0 = int(b->column), r0 = int(b->row), front = int(b->layer) + b->CellLayers();
         bool covered = false;
         for (int r = 0; r < b->CellRows() && !covered; r++)
@@ -375,14 +399,17 @@ void RevealHidden(CBlockField& field)
 
 void CBlockField::RemoveDestroyedBlock()
 {
-    if (SPtrListNode* node = ChooseDestroyedBlock(*blocks))
+    SPtrListNode* previous = nullptr;
+    if (SPtrListNode* node = ChooseDestroyedBlock(*blocks, previous))
     {
         CBlock* chosen = static_cast<CBlock*>(node->item);
         BreakBlock(*this, *chosen, g_game.gameOver);
         // The position outlives the block for the random bonus.
         const D3DXVECTOR3 at = chosen->position;
         cells.Forget(chosen);
-        blocks->Remove(node);
+        hiddenBlocks.erase(std::remove(hiddenBlocks.begin(), hiddenBlocks.end(), chosen),
+                           hiddenBlocks.end());
+        blocks->Remove(node, previous);
         blockCount--;
         DropRandomBonus(at);
     }

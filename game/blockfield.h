@@ -7,6 +7,8 @@
 #include "game/block.h"
 #include "game/blockcells.h"
 
+#include <vector>
+
 constexpr int GRID_SIZE = 20;
 constexpr int GRID_CELLS = GRID_SIZE * GRID_SIZE * GRID_SIZE;
 constexpr BYTE GRID_MARK = 10; // one covering block
@@ -135,6 +137,10 @@ public:
     INT launchIndex; // direction of the next mixer a generator launches, 0..4
     INT nextListOrder;
     CBlockCells cells;
+    // The hidden blocks a removal may show, known from the last walk of the list after blocks
+    // were added (in play no block turns hidden).
+    std::vector<CBlock*> hiddenBlocks;
+    bool hiddenKnown;
 };
 
 // The level in play (filled by the level reader) and the level being edited.

@@ -201,6 +201,17 @@ void DrawParachute(IDirect3DDevice9* d, const CBlock& b, const D3DXMATRIX& place
     }
 }
 
+// Blending blends only what is not opaque: a block of full alpha is drawn without, which gives
+// the same pixels for less work; it is switched only where the blocks change between the two.
+void SetBlending(IDirect3DDevice9* d, const CBlock& b, int& blending)
+{
+    const int wanted = (b.colour >> 24) != 0xFF || b.Type().IsCrate() ? TRUE : FALSE;
+    if (wanted == blending)
+        return;
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, DWORD(wanted));
+    blending = wanted;
+}
+
 void DrawBlock(IDirect3DDevice9* d, CBlockField& field, CBlock& b, const D3DXMATRIX& scene,
                STextureCell& texture, float dt)
 {
@@ -257,6 +268,7 @@ void CBlockField::Render(float dt)
     D3DXMATRIX scene;
     SceneRotation(&scene);
     STextureCell texture;
+    int blending = TRUE;
     bool allOptional = true;
     for (SPtrListNode* node = blocks->head; node; node = node->next)
     {
@@ -266,6 +278,7 @@ void CBlockField::Render(float dt)
         d->SetMaterial(&b.colorMaterial);
         if ((b.colour >> 24) == 0 || (b.hitPoints == 0 && b.visible <= 0))
             continue;
+        SetBlending(d, b, blending);
         DrawBlock(d, *this, b, scene, texture, dt);
     }
     if (allOptional && g_game.levelCompleteCountdown == 0 && !g_game.gameOver)

@@ -51,9 +51,7 @@ void DrawSphere(IDirect3DDevice9* device, int background)
     g_machine.models.DrawSubset(MODEL_SKYBOX_SPHERE, 0);
 }
 
-} // namespace
-
-void DrawSky(IDirect3DDevice9* device)
+void DrawSkyTested(IDirect3DDevice9* device, DWORD depthTest)
 {
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -62,7 +60,7 @@ void DrawSky(IDirect3DDevice9* device)
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
     device->SetSamplerState(0, D3DSAMP_ADDRESSW, D3DTADDRESS_MIRROR);
-    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_ZFUNC, depthTest);
 
     const int background = Background();
     if (background <= 1)
@@ -73,4 +71,18 @@ void DrawSky(IDirect3DDevice9* device)
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->SetTexture(0, nullptr);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
+} // namespace
+
+void DrawSky(IDirect3DDevice9* device)
+{
+    DrawSkyTested(device, D3DCMP_ALWAYS);
+}
+
+void DrawSkyBehind(IDirect3DDevice9* device)
+{
+    DrawSkyTested(device, D3DCMP_LESSEQUAL);
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
+        device->SetSamplerState(0, address, D3DTADDRESS_WRAP);
 }

@@ -4,3 +4,7 @@
 #include "platform/d3d9/d3d9.h"
 
 void DrawSky(IDirect3DDevice9* device);
+// The same behind what was drawn before it (the base plane): depth-tested, so that the pixels
+// already covered are not filled again; the texture addresses wrap again afterwards, as the base
+// plane left them for what follows.
+void DrawSkyBehind(IDirect3DDevice9* device);

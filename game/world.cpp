@@ -46,9 +46,10 @@ void DrawPointSpriteEffects(IDirect3DDevice9* device)
 
 void DrawWorld(IDirect3DDevice9* device, float frameTime)
 {
-    DrawSky(device);
-    Pending("CMixers::Draw");
+    // The base plane before the sky, which fills only what the plane leaves.
     g_field.RenderBase();
+    DrawSkyBehind(device);
+    Pending("CMixers::Draw");
     g_laserTowers.Render();
     g_balls.Render(frameTime);
     Pending("CSplinterBursts::Render");

@@ -77,7 +77,15 @@ TEST_F(BlockField, NewFieldAddAndClear)
     EXPECT_EQ(field.destroyedCount, 0);
     EXPECT_FALSE(field.IsOccupied(4, 5, 6));
     EXPECT_FALSE(field.blocks->First());
+    field.AddBlock(1, 2, 3);
     EXPECT_TRUE(field.Release());
+    // Released at the window's end, it is an empty field that can go on.
+    EXPECT_EQ(field.blockCount, 0);
+    EXPECT_FALSE(field.blocks->First());
+    field.Update(0.02f);
+    field.AddBlock(1, 2, 3);
+    field.Clear();
+    field.Release();
 }
 
 TEST_F(BlockField, GridStaysInsideItsCells)

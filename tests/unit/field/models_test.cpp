@@ -183,6 +183,18 @@ TEST_F(Models, SkyCubeSubsetsSphereAndStates)
     dev->GetSamplerState(0, D3DSAMP_ADDRESSU, &address);
     EXPECT_EQ(address, (DWORD)D3DTADDRESS_MIRROR);
 
+    // Behind the base plane it is depth-tested, and the base plane's wrapping comes back.
+    qv::test::TakeMeshDraws();
+    dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+    DrawSkyBehind(dev);
+    EXPECT_EQ(SubsetsOf(qv::test::TakeMeshDraws(), cube), (std::vector<DWORD>{0, 2, 3, 5, 4, 1}));
+    EXPECT_EQ(State(D3DRS_ZFUNC), (DWORD)D3DCMP_LESSEQUAL);
+    for (D3DSAMPLERSTATETYPE s : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
+    {
+        dev->GetSamplerState(0, s, &address);
+        EXPECT_EQ(address, (DWORD)D3DTADDRESS_WRAP);
+    }
+
     // The sphere's world is scale 40 then the scene rotation.
     g_field.backgroundIndex = 5;
     g_sceneYaw = 0.5f;

@@ -146,6 +146,29 @@ TEST_F(PtrListTest, AppendAfterRemovingTheLastGoesBehindTheNewLast)
     EXPECT_EQ(Items(list), std::vector<int>{5});
 }
 
+TEST_F(PtrListTest, RemoveWithTheNodeBefore)
+{
+    list.First();
+    list.Next();                                  // cursor on 2
+    EXPECT_TRUE(list.Remove(nodes[2], nodes[1])); // the last: the one before is the last now
+    ASSERT_TRUE(list.Last());
+    EXPECT_EQ(list.cursor, nodes[1]);
+    SPtrListNode* four = NewNode(4);
+    list.Append(four);
+    EXPECT_TRUE(list.Remove(nodes[0], nullptr)); // the head
+    EXPECT_EQ(list.head, nodes[1]);
+    // A wrong node before it: found the long way, or refused when it is not in the list.
+    EXPECT_TRUE(list.Remove(four, nullptr));
+    EXPECT_EQ(Items(list), std::vector<int>{2});
+    SPtrListNode* stray = NewNode(9);
+    EXPECT_FALSE(list.Remove(stray, nodes[1]));
+    EXPECT_TRUE(list.Remove(nodes[1], nullptr));
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_FALSE(list.Last());
+    delete static_cast<int*>(stray->item);
+    delete stray;
+}
+
 TEST_F(PtrListTest, DeleteAllEmptiesAndAllowsReuse)
 {
     list.First();

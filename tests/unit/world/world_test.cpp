@@ -103,9 +103,10 @@ TEST_F(World, PlayDrawingInItsOrderWithSoftwareProcessingSwitchedBackOff)
     device->EndScene();
     const auto draws = qv::test::TakeMeshDraws();
     qv::test::RecordMeshDraws(false);
-    // The bat draws its side lines first; the frame draws them once more after the shadows.
-    const std::vector<std::string> order = {"sky",    "base plane", "towers", "balls",
-                                            "blocks", "side lines", "bat",    "side lines"};
+    // The sky comes after the base plane and fills what the plane leaves; the bat draws its
+    // side lines first, the frame draws them once more after the shadows.
+    const std::vector<std::string> order = {"base plane", "sky",        "towers", "balls",
+                                            "blocks",     "side lines", "bat",    "side lines"};
     EXPECT_EQ(DrawOrder(draws, Owner), order);
     EXPECT_FALSE(device->GetSoftwareVertexProcessing());
 }
