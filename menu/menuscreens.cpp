@@ -175,9 +175,12 @@ void DrawAirplane()
     g_scenePitch = 1.0995574f;
     g_cameraDistance = -201.0f;
     g_sceneRoll = static_cast<float>(b.airplaneDirection) * PI / 2.0f;
-    if (g_app.device)
-        SetupCamera();
-    Pending("CMachine::DrawShotModel");
+    if (!g_app.device)
+        return;
+    SetupCamera();
+    const float d = static_cast<float>(b.airplaneDirection);
+    g_machine.DrawShotModel(D3DXVECTOR3(300.0f * d, -d * b.airplanePosition, -b.airplaneDepth),
+                            SHOT_AIRPLANE_1, 1.0f);
 }
 
 void DrawSnail()

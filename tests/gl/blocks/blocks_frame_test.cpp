@@ -85,7 +85,7 @@ protected:
         // missing bat changes thousands of pixels.
         int differing = 0;
         for (size_t i = 0; i < frame.size(); i++)
-            differing += qvtest::MaxChannelDiff(frame[i], image.argb[i]) > 24;
+            differing += qv::test::MaxChannelDiff(frame[i], image.argb[i]) > 24;
         EXPECT_LE(differing, 1500) << name;
     }
 

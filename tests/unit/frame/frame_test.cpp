@@ -133,7 +133,9 @@ TEST_F(FrameTest, StartingAGameFromTheMenuEndsTheFrameBeforeTheMenuIsDrawn)
     EXPECT_EQ(SpritesOf(g_font.menuSky), 1);
     EXPECT_EQ(SpritesOf(g_font.panel) + SpritesOf(g_font.secondPanel), 0);
     EXPECT_EQ(SpritesOf(g_font.fontTexture), 0);
-    EXPECT_TRUE(meshes.empty());
+    // Of the models only the backdrop's airplane crossing the title.
+    EXPECT_GT(ModelDraws(MODEL_AIRPLANE_1), 0);
+    EXPECT_EQ(ModelDraws(MODEL_AIRPLANE_1), int(meshes.size()));
     // The scene was ended, so the next frame can begin one.
     Frame();
     EXPECT_GT(ModelDraws(MODEL_SKYBOX_CUBE), 0);

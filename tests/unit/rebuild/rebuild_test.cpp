@@ -201,7 +201,8 @@ TEST_F(DeviceRebuild, FullScreenDeviceComingBackIsResetInPlace)
     GoFullScreen();
     const std::vector<IDirect3DTexture9*> held = HoldTextures();
     g_input.mouse->Unacquire();
-    g_app.device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // A state the frame's drawing leaves alone (the blocks set their cull mode).
+    g_app.device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
 
     // The focus goes and comes back between two frames: the device was lost all the same.
     qv::test::SetFocusLost(true);
@@ -217,7 +218,7 @@ TEST_F(DeviceRebuild, FullScreenDeviceComingBackIsResetInPlace)
     EXPECT_NE(g_editorFont->vertexBuffer, nullptr);
     EXPECT_EQ(g_app.device->TestCooperativeLevel(), D3D_OK);
     EXPECT_FALSE(g_app.deviceLost);
-    EXPECT_EQ(RenderState(D3DRS_CULLMODE), (DWORD)D3DCULL_NONE);
+    EXPECT_EQ(RenderState(D3DRS_DITHERENABLE), (DWORD)FALSE);
     EXPECT_TRUE(MouseAcquired());
     EXPECT_TRUE(g_app.active);
 }
