@@ -1,6 +1,6 @@
 // The program's play frame on the OpenGL device: the game window, the texture set, the scene
-// light and the machine models, level 1 with an empty field of ten by ten cells and the camera
-// at rest. The cleanup runs when the window goes.
+// light and the machine models, level 1 with a field of ten by ten cells that shows no block and
+// the camera at rest. The cleanup runs when the window goes.
 #pragma once
 
 #include "app/frame.h"
@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "game/blockfield.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -39,6 +40,10 @@ protected:
         g_game.level = 1;
         g_game.introCamera = INTRO_NONE;
         g_field.SetLevelSize(10, 10);
+        // A hidden block keeps the level in play (an empty field is complete) and is not drawn.
+        g_blockField.Clear();
+        g_blockField.AddBlock(0, 0, 0)->SetColor(0x00FFFFFF);
+        g_game.levelCompleteCountdown = 0;
         g_field.backgroundIndex = 0;
         g_field.basePlaneIndex = 3;
         g_sceneYaw = g_scenePitch = g_sceneRoll = 0.0f;
@@ -52,6 +57,7 @@ protected:
     void TearDown() override
     {
         g_input.mouseState = {};
+        g_blockField.Clear();
         CloseGameWindow();
         folder.Leave();
     }
