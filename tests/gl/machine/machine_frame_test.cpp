@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         PlayFrameTest::SetUp();
+        // Without a ball the clock would soon cost a life and serve one on the bat.
+        qv::test::FreezeClock(true);
         ASSERT_TRUE(g_blockField.LoadMeshes());
         CMachine& m = g_machine;
         m.ResetForLevel();
@@ -38,6 +40,7 @@ protected:
     {
         g_machine.ResetForLevel();
         g_machine.ResetSuperWeapon();
+        qv::test::FreezeClock(false);
         PlayFrameTest::TearDown();
     }
 
