@@ -52,7 +52,9 @@ CBlockField::CBlockField()
 
 CBlockField::~CBlockField()
 {
-    // Blocks and models are freed by Release at exit.
+    // The models went with Release at exit; what is left of the list goes with the field.
+    blocks->DeleteAll();
+    delete blocks;
 }
 
 CBlock* CBlockField::AddBlock(float x, float y, float z)

@@ -40,9 +40,10 @@ protected:
         g_game.level = 1;
         g_game.introCamera = INTRO_NONE;
         g_field.SetLevelSize(10, 10);
-        // A hidden block keeps the level in play (an empty field is complete) and is not drawn.
+        // A hidden block far behind the field keeps the level in play (an empty field is
+        // complete); it is not drawn and no ball meets it.
         g_blockField.Clear();
-        g_blockField.AddBlock(0, 0, 0)->SetColor(0x00FFFFFF);
+        g_blockField.AddBlock(0, 0, 600)->SetColor(0x00FFFFFF);
         g_game.levelCompleteCountdown = 0;
         g_field.backgroundIndex = 0;
         g_field.basePlaneIndex = 3;

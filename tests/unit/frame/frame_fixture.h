@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "game/balls.h"
+#include "game/blockfield.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -45,6 +46,10 @@ protected:
         g_game.displayedScore = 0;
         g_game.levelCompleteCountdown = 0;
         g_field = CField();
+        // A hidden block far behind the field keeps the level in play (an empty field is
+        // complete); it is not drawn and no ball meets it.
+        g_blockField.Clear();
+        g_blockField.AddBlock(0, 0, 600)->SetColor(0x00FFFFFF);
         g_sceneYaw = g_scenePitch = g_sceneRoll = 0.0f;
         g_cameraDistance = -168.0f;
         g_zoomDistance = ZOOM_START;
@@ -69,6 +74,7 @@ protected:
 
     void TearDown() override
     {
+        g_blockField.Clear();
         qv::test::RecordMeshDraws(false);
         qv::test::RecordSpriteDraws(false);
         g_input.SetMouseExclusive(true);
