@@ -45,6 +45,10 @@ protected:
         g_blockField.Clear();
         g_blockField.AddBlock(0, 0, 600)->SetColor(0x00FFFFFF);
         g_game.levelCompleteCountdown = 0;
+        // Lives to spare: a ball lost between frames must not end the game, where a click ends
+        // the game-over pause and leaves play.
+        g_game.lives = 3;
+        g_game.gameOver = false;
         g_field.backgroundIndex = 0;
         g_field.basePlaneIndex = 3;
         g_sceneYaw = g_scenePitch = g_sceneRoll = 0.0f;
