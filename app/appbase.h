@@ -85,10 +85,9 @@ public:
     bool introStarted = false;
     float introBrightness = 255.0f; // of the fading loading screen, 255 at start
 
-    // UpdateFps state.
+    // UpdateFps state; its result is the state's fps.
     int fpsFrames = 0;
     double fpsLastTime = -1.0;
-    float fps = 0.0f;
 
 protected:
     // The game state the loop smooths frame times for (0: none).

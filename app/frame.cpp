@@ -4,6 +4,7 @@
 
 #include "app/gameapp.h"
 #include "app/hud.h"
+#include "editor/editor.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/pending.h"
@@ -160,12 +161,14 @@ void DrawPlay(IDirect3DDevice9* device, float frameTime)
     EaseCameraToZoom(frameTime);
 }
 
-void DrawEditor(IDirect3DDevice9* device)
+void DrawEditor(CGameApp& app)
 {
-    DrawSky(device);
+    DrawSky(app.device);
     g_field.RenderBase();
     g_laserTowers.Render();
-    Pending("CEditor::Frame");
+    // Once a second the frame time becomes the mean of the last second, for this frame.
+    app.UpdateFps();
+    g_editor.Frame(app.frameTime);
 }
 
 void WheelZoom()
@@ -210,7 +213,7 @@ bool DrawScene(CGameApp& app)
     }
     else if (app.gameState == GAME_STATE_EDITOR)
     {
-        DrawEditor(app.device);
+        DrawEditor(app);
     }
     else if (app.gameState != GAME_STATE_INTRO)
     {

@@ -62,7 +62,7 @@ void CGameApp::Cleanup()
     Pending("CMixers::Release");
     g_machine.Release();
     g_laserTowers.Release();
-    Pending("CEditor::Release");
+    g_editor.Release();
     g_explosions.Release();
     g_lasers.Release();
     Pending("CMessages::Release");

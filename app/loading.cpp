@@ -1,6 +1,7 @@
 // The loading sequence: configuration, input, textures with the splash pictures, texts, fonts,
 // models, menu, sound and the help pages' exhibits, with the loading screen's progress.
 #include "app/loading.h"
+#include "editor/editor.h"
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
@@ -94,7 +95,7 @@ void LoadModelsAndMenu()
     g_blockField.LoadMeshes();
     ShowProgress(6);
     g_laserTowers.Init();
-    Pending("CEditor::Init");
+    g_editor.Init();
     g_explosions.CreateBuffer(g_app.device);
     Pending("CBonuses::LoadMeshes");
     ShowProgress(7);

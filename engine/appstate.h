@@ -39,6 +39,8 @@ public:
     bool quitRequest = false;
     // Set by the graphics screen's apply; the frame then rebuilds the device in the chosen mode.
     bool rebuildRequest = false;
+    // Frames per second, figured once a second while the editor runs (its overlay shows it).
+    float fps = 0.0f;
 
     // Display choices and the mode list; the applied copies are what the device runs with.
     bool windowed = false;

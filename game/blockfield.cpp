@@ -319,14 +319,15 @@ SPtrListNode* ChooseDestroyedBlock(CPtrList& blocks, SPtrListNode*& previous)
     return nullptr;
 }
 
-// The score, the glow, the break sound, the grid cells and the splinters of a block that goes.
-void BreakBlock(CBlockField& field, CBlock& b, bool gameOver)
+// The score, the glow, the break sound, the grid cells and the splinters of a block that goes;
+// only a block of the game that is not over scores and counts down to the random bonus.
+void BreakBlock(CBlockField& field, CBlock& b, bool scores)
 {
     const SBlockType& type = b.Type();
-    if (!gameOver)
+    if (scores)
         g_game.AddScore(type.points);
     if (type.IsGenerator())
-        g_blockField.generatorsLeft--;
+        field.generatorsLeft--;
     if (type.IsLamp())
         Pending("CExplosions: a lamp block's glow ends");
     if (field.breakSoundCooldown <= 0)
@@ -341,7 +342,7 @@ void BreakBlock(CBlockField& field, CBlock& b, bool gameOver)
     const int bursts = SplinterPlaces(b, places);
     for (int i = 0; i < bursts; i++)
         Pending("CSplinterBursts::Add");
-    if (b.bonus == -1 && !gameOver)
+    if (b.bonus == -1 && scores)
         --g_game.blocksBeforeRandomBonus;
 }
 
@@ -401,11 +402,13 @@ void RevealHidden(CBlockField& field)
 
 void CBlockField::RemoveDestroyedBlock()
 {
+    // The editor's field is no part of the game: its removals score nothing and drop no bonus.
+    const bool inPlay = this == &g_blockField;
     SPtrListNode* previous = nullptr;
     if (SPtrListNode* node = ChooseDestroyedBlock(*blocks, previous))
     {
         CBlock* chosen = static_cast<CBlock*>(node->item);
-        BreakBlock(*this, *chosen, g_game.gameOver);
+        BreakBlock(*this, *chosen, inPlay && !g_game.gameOver);
         // The position outlives the block for the random bonus.
         const D3DXVECTOR3 at = chosen->position;
         cells.Forget(chosen);
@@ -413,7 +416,8 @@ void CBlockField::RemoveDestroyedBlock()
                            hiddenBlocks.end());
         blocks->Remove(node, previous);
         blockCount--;
-        DropRandomBonus(at);
+        if (inPlay)
+            DropRandomBonus(at);
     }
     RevealHidden(*this);
 }

@@ -32,20 +32,6 @@ WORD High(DWORD w)
     return WORD(w >> 16);
 }
 
-// Number of files matching dir + "*.bbl".
-int CountLevelFilesIn(const char* dir)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((std::string(dir) + "*.bbl").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 1;
-    while (FindNextFileA(find, &data))
-        count++;
-    FindClose(find);
-    return count;
-}
-
 bool InGrid(INT cell)
 {
     return cell >= 0 && cell < LEVEL_GRID_SIZE;
@@ -265,18 +251,13 @@ bool LoadLevelWords(const DWORD* words, size_t count)
     return true;
 }
 
-bool LoadLevelFile(const char* dir, int index)
+bool ReadLevelWords(const char* path, std::vector<DWORD>& words)
 {
-    if (!dir || index < 0 || index >= CountLevelFilesIn(dir))
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "level_%i.bbl", index + 1);
-    FILE* file = qv::OpenFile((std::string(dir) + name).c_str(), "rb");
+    words.clear();
+    FILE* file = qv::OpenFile(path, "rb");
     if (!file)
         return false;
-
     // No valid level is longer than LEVEL_MAX_WORDS words; anything after them is never read.
-    std::vector<DWORD> words;
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
@@ -295,12 +276,42 @@ bool LoadLevelFile(const char* dir, int index)
             length = -1;
     }
     std::fclose(file);
-    if (length < 0)
+    return length >= 0;
+}
+
+int FindLevelFile(const char* dir, int index, WIN32_FIND_DATAA* found)
+{
+    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAA* entry = found ? found : &data;
+    HANDLE find = FindFirstFileA((std::string(dir ? dir : "") + "*.bbl").c_str(), entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    // The entry at the index stays in the record; the count goes on past it.
+    int count = 1;
+    while (FindNextFileA(find, count <= index ? entry : &data))
+        count++;
+    FindClose(find);
+    return count;
+}
+
+int CountLevelFiles(const char* dir)
+{
+    return FindLevelFile(dir, -1, nullptr);
+}
+
+bool LoadLevelFile(const char* dir, int index)
+{
+    if (!dir || index < 0 || index >= CountLevelFiles(dir))
+        return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%i.bbl", index + 1);
+    std::vector<DWORD> words;
+    if (!ReadLevelWords((std::string(dir) + name).c_str(), words))
         return false;
     return LoadLevelWords(words.data(), words.size());
 }
 
 bool IsLastLevel(const char* dir, int n)
 {
-    return CountLevelFilesIn(dir) <= n;
+    return CountLevelFiles(dir) <= n;
 }

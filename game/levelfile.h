@@ -2,9 +2,11 @@
 // arrays of block attributes, one word per block in each.
 #pragma once
 
+#include "platform/win32/files.h"
 #include "platform/win32/types.h"
 
 #include <cstddef>
+#include <vector>
 
 // Words 0 to 4 of a level file.
 struct SLevelFileHeader
@@ -33,6 +35,17 @@ bool CheckLevelWords(const DWORD* words, size_t count);
 // Builds the level in play from the words of a level file (everything after reading the file).
 // A file that fails CheckLevelWords gives false and changes nothing.
 bool LoadLevelWords(const DWORD* words, size_t count);
+
+// The whole file as little-endian words (at most LEVEL_MAX_WORDS; a last partial word is left
+// off); false when it cannot be read.
+bool ReadLevelWords(const char* path, std::vector<DWORD>& words);
+
+// The listing of a level folder (a name ending in a backslash): its "*.bbl" files in name order,
+// so that a file's place in it is the same on every run. Gives the number of entries; with a
+// record, the entry at the index (0-based) is left in it when the listing holds one.
+int FindLevelFile(const char* dir, int index, WIN32_FIND_DATAA* found);
+// The number of "*.bbl" files of the folder; 0 when it holds none or does not exist.
+int CountLevelFiles(const char* dir);
 
 // Loads level_<index + 1>.bbl of a level folder (a name ending in a backslash) into the level
 // in play. False when the folder holds no more than index "*.bbl" files, the file cannot be

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -350,6 +352,17 @@ TEST_F(FrameTest, SceneKeysWrapAndWorkOnlyInPlay)
     press({DIK_F6});
     EXPECT_EQ(g_field.backgroundIndex, 0);
 
+    // The editor has F5 to F7 of its own (files and level sets): here its one level set holds
+    // no file, so they leave the scene as it is.
+    struct
+    {
+        char folders[LEVEL_SET_COUNT][LEVEL_SET_FOLDER_SIZE];
+        bool set2, set3, set4;
+    } kept = {{}, g_app.hasLevelSet2, g_app.hasLevelSet3, g_app.hasLevelSet4};
+    std::memcpy(kept.folders, g_app.levelSetFolders, sizeof kept.folders);
+    std::snprintf(g_app.levelSetFolders[0], LEVEL_SET_FOLDER_SIZE, "no level set here\\");
+    g_app.hasLevelSet2 = g_app.hasLevelSet3 = g_app.hasLevelSet4 = false;
+    g_app.levelSet = 0;
     for (int state : {GAME_STATE_MENU, GAME_STATE_EDITOR, GAME_STATE_PAUSE})
     {
         g_app.gameState = state;
@@ -359,6 +372,10 @@ TEST_F(FrameTest, SceneKeysWrapAndWorkOnlyInPlay)
         EXPECT_EQ(g_field.backgroundIndex, 0) << state;
         EXPECT_EQ(g_sound.musicOrder, before) << state;
     }
+    std::memcpy(g_app.levelSetFolders, kept.folders, sizeof kept.folders);
+    g_app.hasLevelSet2 = kept.set2;
+    g_app.hasLevelSet3 = kept.set3;
+    g_app.hasLevelSet4 = kept.set4;
 }
 
 TEST_F(FrameTest, ScoreCountsUpAtFifteenHundredPerSecondAndStopsAtTheScore)
