@@ -158,6 +158,9 @@ void DrawEditorBlocks(CEditor& e, float dt)
 
 void CEditor::Frame(float dt)
 {
+    // Only the game's step counts the game's cooldown down; the editor counts its own.
+    if (g_editorField.breakSoundCooldown > 0)
+        g_editorField.breakSoundCooldown -= dt;
     HandleKeys();
     DrawEditorBlocks(*this, dt);
     DrawEditorOverlay(*this);

@@ -7,6 +7,7 @@
 #include "game/field.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -85,59 +86,69 @@ const char* const KIND_LABELS[EDITOR_BONUS_KINDS] = {
 constexpr float KIND_LINE = 17;
 constexpr float KIND_X = 110, MARK_X = 125, SUM_Y = 514.25f;
 
-void Draw(CGdiFont& font, float x, float y, D3DCOLOR colour, const char* text)
+void Add(std::vector<SEditorText>& lines, float x, float y, D3DCOLOR colour, const char* text)
 {
-    font.DrawText(x, y, colour, text, FILTERED);
+    SEditorText line{x, y, colour, {}};
+    std::snprintf(line.text, sizeof line.text, "%s", text);
+    lines.push_back(line);
 }
 
-void DrawLine(CGdiFont& font, const CEditor& e, const SOverlayLine& line, float x)
+void AddLine(std::vector<SEditorText>& lines, const CEditor& e, const SOverlayLine& line, float x)
 {
-    char text[256];
+    char text[EDITOR_TEXT_SIZE];
     if (line.value)
         std::snprintf(text, sizeof text, line.text, line.value(e));
     else
         std::snprintf(text, sizeof text, "%s", line.text);
-    Draw(font, x, line.y, line.colour, text);
+    Add(lines, x, line.y, line.colour, text);
 }
 
-void DrawValues(CGdiFont& font, const CEditor& e, float fps)
+void AddValues(std::vector<SEditorText>& lines, const CEditor& e, float fps)
 {
     for (const SOverlayLine& line : LEFT_LINES)
-        DrawLine(font, e, line, line.x);
-    char text[512];
+        AddLine(lines, e, line, line.x);
+    char text[EDITOR_TEXT_SIZE];
     std::snprintf(text, sizeof text, "fps: %.02f", double(fps));
-    Draw(font, 310, 10, 0xFF7FFF00, text);
+    Add(lines, 310, 10, 0xFF7FFF00, text);
     std::snprintf(text, sizeof text, "Cube position: ( %i, %i, %i )", int(e.column), int(e.row),
                   int(e.layer));
-    Draw(font, 15, 340, GREEN, text);
+    Add(lines, 15, 340, GREEN, text);
     std::snprintf(text, sizeof text, "Current directory: ..\\%s", EditorFolder());
-    Draw(font, 15, 450, WHITE, text);
+    Add(lines, 15, 450, WHITE, text);
     std::snprintf(text, sizeof text, "Current name: %s", e.CurrentName());
-    Draw(font, 15, 475, WHITE, text);
+    Add(lines, 15, 475, WHITE, text);
 }
 
-void DrawBonuses(CGdiFont& font, const CEditor& e, float w)
+void AddBonuses(std::vector<SEditorText>& lines, const CEditor& e, float w)
 {
     for (const SOverlayLine& line : RIGHT_LINES)
-        DrawLine(font, e, line, w - line.x);
-    Draw(font, w - MARK_X, KIND_LINE * float(e.selectedKind + 1), RED, ">");
-    char text[64];
+        AddLine(lines, e, line, w - line.x);
+    Add(lines, w - MARK_X, KIND_LINE * float(e.selectedKind + 1), RED, ">");
+    char text[EDITOR_TEXT_SIZE];
     std::snprintf(text, sizeof text, "SUM: %i", int(e.bonusSum));
-    Draw(font, w - KIND_X, SUM_Y, RED, text);
+    Add(lines, w - KIND_X, SUM_Y, RED, text);
     for (int k = 0; k < EDITOR_BONUS_KINDS; k++)
     {
         std::snprintf(text, sizeof text, KIND_LABELS[k], int(e.bonusCounts[k]));
-        Draw(font, w - KIND_X, KIND_LINE * float(k + 1), YELLOW, text);
+        Add(lines, w - KIND_X, KIND_LINE * float(k + 1), YELLOW, text);
     }
 }
 
 } // namespace
+
+std::vector<SEditorText> EditorOverlayLines(const CEditor& e, float screenWidth, float fps)
+{
+    std::vector<SEditorText> lines;
+    AddValues(lines, e, fps);
+    AddBonuses(lines, e, screenWidth);
+    return lines;
+}
 
 void DrawEditorOverlay(const CEditor& e)
 {
     if (!g_editorFont)
         return;
     const float w = float(g_app.displayMode.Width) - float(g_app.widthCorrection);
-    DrawValues(*g_editorFont, e, g_app.fps);
-    DrawBonuses(*g_editorFont, e, w);
+    for (const SEditorText& line : EditorOverlayLines(e, w, g_app.fps))
+        g_editorFont->DrawText(line.x, line.y, line.colour, line.text, FILTERED);
 }
