@@ -1,9 +1,11 @@
 // The program driven from outside as a new player drives it: xdotool sends keys to its window
-// under the X server of the gl suites. The application-data folder starts empty: the create
-// screen opens, a name is typed, a level set and a level are chosen on the pages, the level is
-// played, paused and resumed, and the ball missed on purpose until the game is over; the name
-// goes into the high-score table, the table is shown, and the program is quit from the menu. The
-// files it wrote then hold the name.
+// under the X server of the gl suites. The program runs in a copy of the game folder whose first
+// level set holds no level yet, and the application-data folder starts empty: the create screen
+// opens and a name is typed; the level editor, entered from the main menu, makes the set's first
+// level of a few blocks and saves it; from the editor's pause menu that level is chosen on the
+// pages, played, paused and resumed, and the ball missed on purpose until the game is over; the
+// name goes into the high-score table, the table is shown, and the program is quit from the
+// menu. The files it wrote then hold the level and the name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +101,26 @@ double Difference(const std::vector<unsigned char>& a, const std::vector<unsigne
     return n ? sum / static_cast<double>(n) : -1;
 }
 
+// Pixels of a rectangle given in fractions of the window where some colour byte differs by more
+// than 40.
+int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int h,
+            double x0, double y0, double x1, double y1)
+{
+    if (a.size() != b.size() || a.size() < static_cast<size_t>(w) * h * 3)
+        return -1;
+    int n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+        for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x)
+        {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > 40;
+            n += differs;
+        }
+    return n;
+}
+
 // Mean brightness of a rectangle given in fractions of the window.
 double Brightness(const std::vector<unsigned char>& rgb, int w, int h, double x0, double y0,
                   double x1, double y1)
@@ -152,6 +174,13 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     char tmpl[] = "/tmp/qv-e2e-XXXXXX";
     const std::string home = mkdtemp(tmpl);
     const fs::path appData = fs::path(home) / "Tandrel" / "Quorvex2 Vantor";
+    // The game folder, its first level set without a level: the editor makes level_1.bbl.
+    const fs::path game = fs::path(home) / "game";
+    fs::copy(QV_GAME_DIR, game, fs::copy_options::recursive);
+    const fs::path firstSet = game / "LevelPack_1" / "levels";
+    for (const auto& entry : fs::directory_iterator(firstSet))
+        if (entry.path().extension() == ".bbl")
+            fs::remove(entry.path());
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -159,7 +188,7 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     {
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (chdir(QV_GAME_DIR) != 0)
+        if (chdir(game.c_str()) != 0)
             _exit(100);
         execl(QV_BUILD_DIR "/quorvex2", "quorvex2", static_cast<char*>(nullptr));
         _exit(101);
@@ -196,9 +225,35 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     Wait(0.5);
     const std::vector<unsigned char> menuShot = Picture(window, w, h, "menu");
 
-    // PLAY, the first level set, and level 1 (selected on its page): the second Return on the
-    // selected level starts it.
-    Key(window, "Down");
+    // LEVEL EDITOR, after PLAY, OPTIONS, HELP, HIGH SCORES and QUIT (the hidden RESUME takes no
+    // focus): an empty field with the cursor at its first cell. Three blocks: one in the corner
+    // at (0, 0), out of the ball's way, so that the level is not completed, and two in the middle
+    // at (4, 5) and (5, 5), where the ball scores; F8 saves them as the set's first level.
+    for (int i = 0; i < 6; ++i)
+        Key(window, "Down");
+    Key(window, "Return");
+    Wait(1);
+    const std::vector<unsigned char> editorShot = Picture(window, w, h, "editor");
+    Key(window, "Return");
+    for (int i = 0; i < 4; ++i)
+        Key(window, "Right");
+    for (int i = 0; i < 5; ++i)
+        Key(window, "Down");
+    Key(window, "Return");
+    Key(window, "Right");
+    Key(window, "Return");
+    Key(window, "F8");
+    Wait(0.5);
+    const std::vector<unsigned char> editedShot = Picture(window, w, h, "edited");
+    const std::vector<unsigned char> saved = ReadFile(firstSet / "level_1.bbl");
+
+    // The pause key opens the pause menu with the editor's item still focused: six items up is
+    // PLAY, which from a pause goes to the level sets. The first set and level 1 (selected on its
+    // page): the second Return on the selected level starts it.
+    Key(window, "Escape");
+    Wait(0.5);
+    for (int i = 0; i < 6; ++i)
+        Key(window, "Up");
     Key(window, "Return");
     Key(window, "Down");
     Key(window, "Return");
@@ -272,6 +327,26 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     ASSERT_GT(w, 0);
     // The create screen has the field behind it, the main menu the open sky.
     EXPECT_GT(middle(menuShot), middle(createShot) + 40);
+    // The editor looks unlike the menu, and the blocks placed in the middle show.
+    EXPECT_GT(Difference(menuShot, editorShot, w, h), 10);
+    EXPECT_GT(Changed(editorShot, editedShot, w, h, 0.25, 0.25, 0.75, 0.75), 1000);
+    // The saved level: a 10 x 10 x 10 field of three white blocks in the cells placed.
+    ASSERT_EQ(saved.size(), 20u + 28 * 3);
+    auto word = [&](size_t i)
+    {
+        int32_t v;
+        std::memcpy(&v, &saved[4 * i], 4);
+        return v;
+    };
+    EXPECT_EQ(word(0), 10);
+    EXPECT_EQ(word(1), 10);
+    EXPECT_EQ(word(2), 10);
+    EXPECT_EQ(word(3), 3);
+    const int32_t columns[3] = {word(5), word(6), word(7)}, rows[3] = {word(8), word(9), word(10)};
+    EXPECT_EQ(std::vector<int32_t>(columns, columns + 3), (std::vector<int32_t>{0, 4, 5}));
+    EXPECT_EQ(std::vector<int32_t>(rows, rows + 3), (std::vector<int32_t>{0, 5, 5}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(uint32_t(word(5 + 4 * 3 + i)), 0xFFFFFFFFu) << i; // colours
     // A level page is the field again; play and the pause menu look unlike each other.
     EXPECT_GT(Difference(menuShot, pageShot, w, h), 10);
     EXPECT_GT(Difference(menuShot, playShot, w, h), 20);
