@@ -8,6 +8,7 @@
 #include "platform/win32/win32.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ std::vector<CBlock*> WritingOrder()
     return opaque;
 }
 
+// The direction as the file keeps it, within the word's range.
+DWORD DirectionWord(float x)
+{
+    const double word = std::clamp(double(x) + DIRECTION_OFFSET, double(INT_MIN), double(INT_MAX));
+    return DWORD(INT(word));
+}
+
 // The level's words: the header, then the seven arrays in the writing order.
 std::vector<DWORD> LevelWords(const CEditor& e, std::vector<CBlock*>& order)
 {
@@ -70,7 +78,7 @@ std::vector<DWORD> LevelWords(const CEditor& e, std::vector<CBlock*>& order)
         b.textureWord = INT(DWORD(b.textureColumn) << 16 | DWORD(b.textureRow)) +
                         (b.secondAtlas ? SECOND_ATLAS_ROW : 0);
         a[5 * n + i] = DWORD(b.textureWord);
-        a[6 * n + i] = DWORD(INT(b.direction.x + DIRECTION_OFFSET));
+        a[6 * n + i] = DirectionWord(b.direction.x);
     }
     return w;
 }

@@ -446,13 +446,13 @@ void TextureDown(CEditor& e)
     Around(e.textureRow, 1);
 }
 
-// One field size a step within 10..20; the field placed again when it changed.
+// One field size a step down to 10 or up to 20 (a smaller file's size only grows); the field
+// placed again when it changed.
 void Resize(CEditor& e, INT& size, int step)
 {
-    const INT next = size + step;
-    if (next < EDITOR_FIELD_MIN || next > EDITOR_FIELD_MAX)
+    if (step < 0 ? size <= EDITOR_FIELD_MIN : size >= EDITOR_FIELD_MAX)
         return;
-    size = next;
+    size += step;
     e.ApplyFieldSize();
 }
 

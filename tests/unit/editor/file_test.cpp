@@ -252,6 +252,16 @@ TEST_F(EditorFile, TheReaderKeepsTheEditorsOwnValues)
     WriteWords(Path("level_1.bbl"), Level(10, 10, 10, {Block(0, 0, 0, 0, 0xFFFFFFFF, 0, 9)}, 6));
     ASSERT_TRUE(g_editor.LoadLevel(Folder().c_str()));
     EXPECT_EQ(Views(g_editorField).front().directionX, 0);
+
+    // The largest direction a word holds is saved as that word again, not past it.
+    WriteWords(Path("level_1.bbl"),
+               Level(10, 10, 10, {Block(0, 0, 0, 0, 0xFFFFFFFF, 0, 0x7FFFFFFF)}));
+    ASSERT_TRUE(g_editor.LoadLevel(Folder().c_str()));
+    ASSERT_TRUE(g_editor.SaveLevel(Folder().c_str()));
+    const std::vector<unsigned char> saved = ReadBytes(Path("level_1.bbl"));
+    ASSERT_EQ(saved.size(), 20u + 28);
+    EXPECT_EQ(std::vector<unsigned char>(saved.end() - 4, saved.end()),
+              (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0x7F}));
 }
 
 TEST_F(EditorFile, MalformedFilesAreRejectedOrRepairedInsideTheGrid)

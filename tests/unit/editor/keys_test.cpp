@@ -136,6 +136,9 @@ TEST_F(EditorKeys, TheCursorKeysChangeTheCursor)
         {"U at width 20 does nothing",
          [] { g_editor.fieldWidth = 20, g_editor.ApplyFieldSize(), Press({DIK_RIGHT}); }, DIK_U,
          [] { return g_editor.fieldWidth == 20 && g_editor.column == 1; }},
+        {"a file's width of 5: J keeps it, U grows it",
+         [] { g_editor.fieldWidth = 5, g_editor.ApplyFieldSize(), Press({DIK_J}); }, DIK_U,
+         [] { return g_editor.fieldWidth == 6; }},
         {"K and I, L and O within 10..20", [] { Press({DIK_I}, 12); }, DIK_O,
          [] { return g_editor.fieldHeight == 20 && g_editor.fieldDepth == 11; }},
     };

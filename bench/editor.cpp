@@ -1,0 +1,166 @@
+// The level editor on the real device: the median editor frame of the first level of the first
+// set beside the median empty frame (clear and present) and the median play frame of the same
+// level; saving and reading back a level of the editor's 1,500 blocks beside the game's reader
+// of the same file. Run each benchmark in its own process (--benchmark_filter).
+#include "editor/editor.h"
+#include "app/gameapp.h"
+#include "engine/input.h"
+#include "game/blockfield.h"
+#include "game/game.h"
+#include "game/levelfile.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
+#include "platform/win32/test_api.h"
+#include "platform/win32/win32.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool OpenGame()
+{
+    std::filesystem::current_path(QV_GAME_DIR);
+    qv::test::RecordMessageBoxes(true);
+    g_menu = new CMenu;
+    g_app.windowed = true;
+    return SUCCEEDED(g_gameApp.CreateMainWindow(nullptr, false)) && g_gameApp.LoadAll();
+}
+
+double EmptyFrame()
+{
+    const Clock::time_point t = Clock::now();
+    IDirect3DDevice9* d = g_app.device;
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    d->BeginScene();
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+    return Since(t);
+}
+
+// Median of frames of the current state, after the first ones.
+double MedianFrame(int count)
+{
+    std::vector<double> frames;
+    for (int i = 0; i < count; ++i)
+    {
+        g_gameApp.frameTime = 1.0f / 60;
+        const Clock::time_point t = Clock::now();
+        g_gameApp.Frame();
+        if (i >= count / 4)
+            frames.push_back(Since(t));
+    }
+    return Median(frames);
+}
+
+void BM_EditorFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        if (!OpenGame())
+        {
+            state.SkipWithError("no game");
+            return;
+        }
+        std::vector<double> empty;
+        for (int i = 0; i < 300; ++i)
+            empty.push_back(EmptyFrame());
+        g_app.active = true;
+        g_gameApp.introStarted = true;
+        OnStartEditor();
+        const double editor = MedianFrame(400);
+        state.counters["blocks"] = g_editor.blockCount;
+
+        g_app.gameState = GAME_STATE_MENU;
+        g_game.level = 0;
+        StartLevel();
+        g_app.gameState = GAME_STATE_PLAY;
+        const double play = MedianFrame(600);
+        state.counters["editor_ms"] = editor * 1000;
+        state.counters["empty_ms"] = Median(empty) * 1000;
+        state.counters["play_ms"] = play * 1000;
+        state.counters["editor_per_empty"] = editor / Median(empty);
+        state.counters["editor_per_play"] = editor / play;
+    }
+}
+BENCHMARK(BM_EditorFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A full editor level: 1,500 blocks over 15 layers of a 10 x 10 field.
+void FillEditorLevel()
+{
+    g_editor.NewLevel(true);
+    for (int k = 0; k < 15; ++k)
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+            {
+                CBlock* b = g_editorField.AddBlock(0, 0, 0);
+                b->column = float(c);
+                b->row = float(r);
+                b->layer = float(k);
+                b->textureColumn = (c + k) % 8;
+                b->textureRow = r % 8;
+                b->SetColor(k % 3 ? 0xFFFFFFFF : 0x78FFFFFF);
+                b->savedColour = b->colour;
+                g_editorField.MarkBlock(*b);
+                g_editor.blockCount++;
+            }
+    g_editor.fieldDepth = 15;
+    g_editor.bonusCounts[1] = 40;
+    g_editor.bonusSum = 40;
+}
+
+void BM_SaveAndReadAFullLevel(benchmark::State& state)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-editor";
+    std::filesystem::create_directories(dir);
+    const std::string folder = dir.string() + "\\";
+    std::snprintf(g_game.highScoresTexts[0], sizeof g_game.highScoresTexts[0], "xxx");
+    std::vector<double> save, read, game;
+    for (auto _ : state)
+    {
+        FillEditorLevel();
+        std::snprintf(g_editor.findData.cFileName, sizeof g_editor.findData.cFileName,
+                      "level_1.bbl");
+        Clock::time_point t = Clock::now();
+        g_editor.SaveLevel(folder.c_str());
+        save.push_back(Since(t));
+        g_editor.fileIndex = 0;
+        t = Clock::now();
+        g_editor.LoadLevel(folder.c_str());
+        read.push_back(Since(t));
+        g_blockField.Clear();
+        t = Clock::now();
+        LoadLevelFile(folder.c_str(), 0);
+        game.push_back(Since(t));
+    }
+    state.counters["save_ms"] = Median(save) * 1000;
+    state.counters["read_ms"] = Median(read) * 1000;
+    state.counters["game_read_ms"] = Median(game) * 1000;
+    state.counters["read_per_game_read"] = Median(read) / Median(game);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveAndReadAFullLevel)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
