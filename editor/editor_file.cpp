@@ -75,8 +75,8 @@ std::vector<DWORD> LevelWords(const CEditor& e, std::vector<CBlock*>& order)
         a[2 * n + i] = DWORD(INT(b.layer));
         a[3 * n + i] = DWORD(b.bonus + 1) << 16 | DWORD(b.type & 0xFFFF);
         a[4 * n + i] = b.colour <= HIDDEN_UP_TO ? b.colour & 0x00FFFFFF : b.colour;
-        b.textureWord = INT(DWORD(b.textureColumn) << 16 | DWORD(b.textureRow)) +
-                        (b.secondAtlas ? SECOND_ATLAS_ROW : 0);
+        b.textureWord = INT((DWORD(b.textureColumn) << 16 | DWORD(b.textureRow)) +
+                            DWORD(b.secondAtlas ? SECOND_ATLAS_ROW : 0));
         a[5 * n + i] = DWORD(b.textureWord);
         a[6 * n + i] = DirectionWord(b.direction.x);
     }
@@ -124,10 +124,11 @@ struct SEditorArrays
     const DWORD* direction; // null unless the seventh array is whole
 };
 
-// Null arrays when the words hold no whole header or fewer words than its block count needs.
+// False when the words hold no whole header, a block count past the format's or fewer words
+// than the block count needs.
 bool SplitLevel(const std::vector<DWORD>& w, size_t& n, SEditorArrays& a)
 {
-    if (w.size() < size_t(LEVEL_HEADER_WORDS) || INT(w[3]) < 0)
+    if (w.size() < size_t(LEVEL_HEADER_WORDS) || INT(w[3]) < 0 || INT(w[3]) > LEVEL_MAX_BLOCKS)
         return false;
     n = size_t(INT(w[3]));
     if ((w.size() - LEVEL_HEADER_WORDS) / 6 < n)
@@ -156,7 +157,7 @@ int SceneIndex(int index, int count)
 // An anchor whose cells run out of the grid goes back to 0.
 float AnchorInGrid(INT anchor, int cells)
 {
-    return anchor >= 0 && anchor + cells <= LEVEL_GRID_SIZE ? float(anchor) : 0.0f;
+    return anchor >= 0 && anchor <= LEVEL_GRID_SIZE - cells ? float(anchor) : 0.0f;
 }
 
 void ReadTexture(CBlock& b, DWORD word)

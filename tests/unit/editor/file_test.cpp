@@ -278,6 +278,18 @@ TEST_F(EditorFile, MalformedFilesAreRejectedOrRepairedInsideTheGrid)
         {"a short header", {10, 10, 10, 0}, false, 0, 0, 0, {}},
         {"a block count past the end", {10, 10, 10, 5, 0, 1, 2, 3, 4, 5, 6}, false, 0, 0, 0, {}},
         {"a negative block count", {10, 10, 10, 0xFFFFFFFF, 0, 1, 2, 3}, false, 0, 0, 0, {}},
+        {"a block count past the format's 8000",
+         []
+         {
+             std::vector<DWORD> w = {10, 10, 10, 8001, 0};
+             w.resize(w.size() + 6 * 8001);
+             return w;
+         }(),
+         false,
+         0,
+         0,
+         0,
+         {}},
         {"a field size of 0", Level(0, 0, 0, {Block(1, 1, 1)}), true, 1, 1, 1, {{1, 1, 1}}},
         {"a field size of 25", Level(25, 25, 25, {Block(1, 1, 1)}), true, 20, 20, 20, {{1, 1, 1}}},
         {"cells outside the grid",
@@ -294,6 +306,13 @@ TEST_F(EditorFile, MalformedFilesAreRejectedOrRepairedInsideTheGrid)
          20,
          20,
          {{0, 5, 5}, {5, 0, 5}, {5, 5, 0}}},
+        {"anchors at the end of the word's range",
+         Level(20, 20, 20, {Block(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 165)}),
+         true,
+         20,
+         20,
+         20,
+         {{0, 0, 0}}},
         {"a seventh array cut short",
          []
          {
