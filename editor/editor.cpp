@@ -54,6 +54,12 @@ void SetSizeByType(CBlock& b)
     b.halfDepth = t.halfDepth;
 }
 
+void ShineAsInPlay(CBlock& b)
+{
+    if (BlockType(b.type).IsBlast())
+        b.colorMaterial.Specular = {1, 1, 1, b.colorMaterial.Specular.a};
+}
+
 void PlaceAtCell(CBlock& b)
 {
     b.position.x = CELL_WIDTH * b.column - g_field.halfWidth + g_field.margin + 6;

@@ -91,6 +91,7 @@ void CEditor::PlaceOrRemoveBlock()
     TakeCursorTexture(*b);
     b->savedColour = savedColour;
     b->SetColor(savedColour);
+    ShineAsInPlay(*b);
     SetSizeByType(*b);
     b->subsetCount = EditorTwoParts(type) ? 2 : 1;
     g_editorField.MarkBlock(*b);

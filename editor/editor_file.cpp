@@ -211,6 +211,7 @@ void ReadBlock(CBlock& b, const SEditorArrays& a, size_t i)
         b.SetColor(b.savedColour);
         b.hitPoints = 2;
     }
+    ShineAsInPlay(b);
 }
 
 } // namespace

@@ -26,8 +26,8 @@ constexpr float EDITOR_PITCH = std::numbers::pi_v<float> / 4;
 constexpr float SCROLL_RATE = 0.25f;
 constexpr float ATLAS_CELL = 0.125f;   // 8 x 8 cells
 constexpr float STRIP_HEIGHT = 0.125f; // 8 strips
-// Slots of the machine's materials for the second and third parts.
-constexpr int SLOT_PISTON = 11, SLOT_PART = 17, SLOT_THIRD_PART = 14;
+// Slot of the machine's materials for the third part.
+constexpr int SLOT_THIRD_PART = 14;
 
 void SetBlockStates(IDirect3DDevice9* d)
 {
@@ -66,17 +66,15 @@ int SubsetsDrawn(const CBlock& b, int passes)
     return n;
 }
 
-// The second part: the bobbing block's own colour, the rams' on/off state, the pushers' piston
-// and the grey of every other; the third part green.
+// The second part in its material as in play: the bobbing block's own colour, the rams' on/off
+// state, a slot of the machine's set for every other; the third part green.
 void SetPartMaterial(IDirect3DDevice9* d, const CBlock& b, int subset)
 {
-    const SBlockType& t = BlockType(b.type);
-    if (subset == 1 && t.IsRam())
+    const int material = BlockType(b.type).partMaterial;
+    if (subset == 1 && material == PART_MATERIAL_STATE)
         d->SetMaterial(&b.stateMaterial);
-    else if (subset == 1 && t.IsPusher())
-        d->SetMaterial(&g_machine.materials[SLOT_PISTON]);
-    else if (subset == 1 && !t.Bobs())
-        d->SetMaterial(&g_machine.materials[SLOT_PART]);
+    else if (subset == 1 && material != PART_MATERIAL_COLOUR)
+        d->SetMaterial(&g_machine.materials[material]);
     else if (subset == 2)
         d->SetMaterial(&g_machine.materials[SLOT_THIRD_PART]);
 }
@@ -101,12 +99,6 @@ void SetBlockTexture(IDirect3DDevice9* d, const CBlock& b)
     }
 }
 
-// (until the block field animates its blocks) from the model's centre to the anchor cell
-void AnimateBlockForNow(const CBlock& b, int, D3DXMATRIX* m)
-{
-    D3DXMatrixTranslation(m, b.halfWidth - 6, 3 - b.halfHeight, 3 - b.halfDepth);
-}
-
 void DrawBlock(IDirect3DDevice9* d, CBlock& b, const D3DMATERIAL9& material,
                const D3DXMATRIX& scene, float dt)
 {
@@ -122,7 +114,7 @@ void DrawBlock(IDirect3DDevice9* d, CBlock& b, const D3DMATERIAL9& material,
         SetPartMaterial(d, b, p);
         D3DXMATRIX A;
         D3DXMatrixIdentity(&A);
-        AnimateBlockForNow(b, p, &A);
+        g_editorField.AnimateBlock(&b, p, &A, dt);
         D3DXMATRIX world = R * A * placed;
         if (BlockType(b.type).IsBlast())
         {

@@ -12,6 +12,8 @@ bool CursorTwoParts(int type);
 int EditorHitPoints(int type);
 // Half sizes of the type.
 void SetSizeByType(CBlock& block);
+// After its colour: a blast block's colour material shines white, as in play.
+void ShineAsInPlay(CBlock& block);
 // Position of the block's anchor cell in the arena.
 void PlaceAtCell(CBlock& block);
 // Whether one of the block's cells lies in the box of cells from (column, row, layer) on.

@@ -193,6 +193,74 @@ TEST_F(EditorInGame, AFrameDrawsEveryShownBlockAndTheCursor)
     EXPECT_EQ(g_editor.blockCount, 6);
 }
 
+// The same part of the same model at the same place.
+bool SamePart(const qv::test::MeshDrawRecord& a, const qv::test::MeshDrawRecord& b)
+{
+    bool same = a.mesh == b.mesh && a.subset == b.subset;
+    for (int i = 0; i < 16; i++)
+        same &= std::fabs(reinterpret_cast<const float*>(&a.world)[i] -
+                          reinterpret_cast<const float*>(&b.world)[i]) < 1e-3f;
+    return same;
+}
+
+// Place of the file in the folder's listing; -1 when it is not there.
+int ListingPlace(const char* folder, const std::string& name)
+{
+    WIN32_FIND_DATAA found;
+    for (int i = 0; FindLevelFile(folder, i, &found) > i; i++)
+        if (name == found.cFileName)
+            return i;
+    return -1;
+}
+
+TEST_F(EditorInGame, TheBlocksOfALevelAreDrawnAsInPlay)
+{
+    // Every level of every set, drawn by the game and by the editor: the same models, places and
+    // materials, block by block; the editor adds the cursor and the hidden blocks, and draws the
+    // parts of a few types by its own count.
+    int levels = 0;
+    for (int set = 0; set < LEVEL_SET_COUNT; set++)
+        for (int level = 0; level < CountLevelFiles(g_app.levelSetFolders[set]); level++)
+        {
+            SCOPED_TRACE(testing::Message() << "set " << set + 1 << " level " << level + 1);
+            const char* folder = g_app.levelSetFolders[set];
+            ASSERT_TRUE(LoadLevelFile(folder, level));
+            g_app.gameState = GAME_STATE_PLAY;
+            qv::test::TakeMeshDraws();
+            g_blockField.Render(0);
+            const std::vector<qv::test::MeshDrawRecord> play = qv::test::TakeMeshDraws();
+            g_blockField.Clear();
+
+            g_app.gameState = GAME_STATE_EDITOR;
+            char name[32];
+            std::snprintf(name, sizeof name, "level_%i.bbl", level + 1);
+            g_editor.fileIndex = ListingPlace(folder, name);
+            ASSERT_TRUE(g_editor.LoadLevel(folder));
+            ASSERT_STREQ(g_editor.CurrentName(), name);
+            DrawEditorBlocks(g_editor, 0);
+            const std::vector<qv::test::MeshDrawRecord> edited = qv::test::TakeMeshDraws();
+            ASSERT_FALSE(play.empty());
+            size_t at = 0;
+            for (size_t i = 0; i < play.size(); i++)
+            {
+                size_t found = at;
+                while (found < edited.size() && !SamePart(edited[found], play[i]))
+                    found++;
+                // The editor draws the parts of a few types by its own count.
+                if (found == edited.size() && play[i].subset > 0)
+                    continue;
+                ASSERT_LT(found, edited.size()) << "draw " << i << " of play is not the editor's";
+                EXPECT_EQ(std::memcmp(&edited[found].material, &play[i].material,
+                                      sizeof play[i].material),
+                          0)
+                    << "draw " << i;
+                at = found + 1;
+            }
+            levels++;
+        }
+    EXPECT_GT(levels, 4);
+}
+
 TEST_F(EditorInGame, TheOverlayShowsTheValuesAndTheSelectedKind)
 {
     EnterFromTheMenu();

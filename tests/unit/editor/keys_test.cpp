@@ -212,6 +212,14 @@ TEST_F(EditorKeys, EnterPlacesTheCursorsBlockOrRemovesWhatIsThere)
     EXPECT_EQ(std::tie(b.water, b.textureColumn, b.textureRow), std::make_tuple(1, 87, 0));
     Press({DIK_RETURN});
     EXPECT_EQ(g_editor.blockCount, 1);
+    // A blast block shines as in play.
+    g_editor.type = 61;
+    Press({DIK_RETURN});
+    EXPECT_EQ(Views(g_editorField).back().type, 61);
+    const CBlock* blast = static_cast<CBlock*>(g_editorField.blocks->tail->item);
+    EXPECT_EQ(blast->colorMaterial.Specular.r, 1);
+    Press({DIK_RETURN});
+    g_editor.type = 59;
 
     // A wide cursor over two blocks removes both and places nothing.
     Put(1, 0, 0);
