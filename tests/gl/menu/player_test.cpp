@@ -173,6 +173,16 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
 
     char tmpl[] = "/tmp/qv-e2e-XXXXXX";
     const std::string home = mkdtemp(tmpl);
+    // The folder and the game's copy in it go however the test ends.
+    struct SRemovedAtEnd
+    {
+        std::string path;
+        ~SRemovedAtEnd()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{home};
     const fs::path appData = fs::path(home) / "Tandrel" / "Quorvex2 Vantor";
     // The game folder, its first level set without a level: the editor makes level_1.bbl.
     const fs::path game = fs::path(home) / "game";
@@ -368,6 +378,5 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     int32_t savedLevel;
     std::memcpy(&savedLevel, &settings[8], 4);
     EXPECT_EQ(savedLevel, 0);
-    fs::remove_all(home);
 }
 } // namespace
