@@ -135,28 +135,33 @@ void BM_SaveAndReadAFullLevel(benchmark::State& state)
     std::filesystem::create_directories(dir);
     const std::string folder = dir.string() + "\\";
     std::snprintf(g_game.highScoresTexts[0], sizeof g_game.highScoresTexts[0], "xxx");
-    std::vector<double> save, read, game;
+    std::vector<double> save, reads, game;
     for (auto _ : state)
     {
         FillEditorLevel();
         std::snprintf(g_editor.findData.cFileName, sizeof g_editor.findData.cFileName,
                       "level_1.bbl");
         Clock::time_point t = Clock::now();
-        g_editor.SaveLevel(folder.c_str());
+        const bool saved = g_editor.SaveLevel(folder.c_str());
         save.push_back(Since(t));
         g_editor.fileIndex = 0;
         t = Clock::now();
-        g_editor.LoadLevel(folder.c_str());
-        read.push_back(Since(t));
+        const bool read = g_editor.LoadLevel(folder.c_str()) && g_editor.blockCount == 1500;
+        reads.push_back(Since(t));
         g_blockField.Clear();
         t = Clock::now();
-        LoadLevelFile(folder.c_str(), 0);
+        const bool played = LoadLevelFile(folder.c_str(), 0) && g_blockField.blockCount == 1500;
         game.push_back(Since(t));
+        if (!saved || !read || !played)
+        {
+            state.SkipWithError("the level was not saved and read whole");
+            break;
+        }
     }
     state.counters["save_ms"] = Median(save) * 1000;
-    state.counters["read_ms"] = Median(read) * 1000;
+    state.counters["read_ms"] = Median(reads) * 1000;
     state.counters["game_read_ms"] = Median(game) * 1000;
-    state.counters["read_per_game_read"] = Median(read) / Median(game);
+    state.counters["read_per_game_read"] = Median(reads) / Median(game);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SaveAndReadAFullLevel)->Iterations(20)->Unit(benchmark::kMillisecond);
