@@ -44,7 +44,8 @@ int RandomBonusKind(int chosen, bool superWeaponCharged)
 CBlockField::CBlockField()
     : mixersPerGenerator(3), mixersOut(0), generatorsLeft(0), breakSoundCooldown(0),
       destroyedCount(0), scrollSpeedU(1), scrollSpeedV(1), scrollSpeedW(0), blocks(new CPtrList),
-      blockCount(0), requiredCount(0), launchIndex(0), nextListOrder(0), hiddenKnown(false)
+      blockCount(0), requiredCount(0), launchIndex(0), nextListOrder(0), hiddenKnown(false),
+      helpClock(0), helpPulse(1), helpPulseDirection(-1), helpSlide(0), helpSlideDirection(1)
 {
     D3DXMatrixIdentity(&textureScroll);
     std::memset(grid, 0, sizeof grid);

@@ -68,6 +68,11 @@ int SplinterPlaces(const CBlock& block, SSplinterPlace places[SPLINTER_PLACES_MA
 // (0, 4) as 24 and (5, 27) as 23.
 int RandomBonusKind(int chosen, bool superWeaponCharged);
 
+// The states the blocks are drawn in: atlas "bt_1.jpg" modulated by the material, the
+// material's alpha blended, texture coordinates transformed; and the states after them.
+void SetBlockDrawStates(IDirect3DDevice9* device);
+void RestoreBlockDrawStates(IDirect3DDevice9* device);
+
 class CBlockField
 {
 public:
@@ -106,6 +111,9 @@ public:
     int BlastAround(const SBlockCell* centres, int count, const SBlastRule& rule,
                     SCaughtRams& rams);
     void RestoreMaterials();
+    // The blocks page of the help: blast blocks, rams, the sinking block, steel, pushers and the
+    // generator, moving by the page's own clock, pulse and slide.
+    void DrawHelpBlocks(float dt);
     // The 100 block models, once at start-up; a failure shows its message and gives false.
     bool LoadMeshes();
     // The editor's view of a block's type: its mesh id (-1 without an entry) and turn, stored
@@ -141,6 +149,11 @@ public:
     // were added (in play no block turns hidden).
     std::vector<CBlock*> hiddenBlocks;
     bool hiddenKnown;
+    // The help page's moving values, kept for the whole run: its clock, the pulse (0.75..1) and
+    // the pushers' slide (0..1.5), each with its direction.
+    float helpClock;
+    float helpPulse, helpPulseDirection;
+    float helpSlide, helpSlideDirection;
 };
 
 // The level in play (filled by the level reader) and the level being edited.

@@ -68,33 +68,6 @@ void Oscillate(float& value, float& speed, float rate, float low, float high, fl
     }
 }
 
-void SetBlockStates(IDirect3DDevice9* d)
-{
-    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    d->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
-    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
-    d->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    d->SetTexture(0, g_font.buttons[0]);
-}
-
-void RestoreStates(IDirect3DDevice9* d)
-{
-    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-    d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    d->SetTexture(0, nullptr);
-}
-
 // The texture of the block's cell, when it is not the one set: the water, a strip of the
 // indestructible blocks' picture, or a cell of one of the two atlases.
 void ChooseTexture(IDirect3DDevice9* d, CBlockField& field, const CBlock& b, STextureCell& set)
@@ -238,6 +211,33 @@ void DrawBlock(IDirect3DDevice9* d, CBlockField& field, CBlock& b, const D3DXMAT
 
 } // namespace
 
+void SetBlockDrawStates(IDirect3DDevice9* d)
+{
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+    d->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    d->SetTexture(0, g_font.buttons[0]);
+}
+
+void RestoreBlockDrawStates(IDirect3DDevice9* d)
+{
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d->SetTexture(0, nullptr);
+}
+
 void CBlockField::AnimateBlock(CBlock* block, int subset, D3DXMATRIX* matrix, float dt)
 {
     CBlock& b = *block;
@@ -262,7 +262,7 @@ void CBlockField::AnimateBlock(CBlock* block, int subset, D3DXMATRIX* matrix, fl
 void CBlockField::Render(float dt)
 {
     IDirect3DDevice9* d = g_app.device;
-    SetBlockStates(d);
+    SetBlockDrawStates(d);
     UpdateFalling(dt);
     ScrollTexture(&textureScroll, scrollSpeedU * 0.25f, scrollSpeedV * 0.25f, scrollSpeedW, dt);
     D3DXMATRIX scene;
@@ -283,5 +283,5 @@ void CBlockField::Render(float dt)
     }
     if (allOptional && g_game.levelCompleteCountdown == 0 && !g_game.gameOver)
         CompleteLevel();
-    RestoreStates(d);
+    RestoreBlockDrawStates(d);
 }

@@ -3,11 +3,11 @@
 #include "engine/animation.h"
 #include "engine/appstate.h"
 #include "engine/font.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "menu/help.h"
 #include "menu/highscores.h"
 #include "menu/menu.h"
 #include "menu/players.h"
@@ -37,7 +37,6 @@ constexpr int SNAIL_LAST_FRAME = 47;
 constexpr float SNAIL_FRAME_TIME = 0.05f;
 constexpr float SNAIL_REST = 1.5f;
 constexpr float FADE_SPEED = 500.0f;
-constexpr int HELP_FEATURES_ID = 43444;
 constexpr const char* VERSION = "2.14";
 
 // The clouds: where each starts, its speed in units per second, its height (the waving ones
@@ -53,9 +52,6 @@ constexpr SCloudRow CLOUDS[MENU_CLOUDS] = {
     {550, 40, 15, false, 0.95f}, {750, 35, 120, true, 0.85f}, {220, 50, 35, false, 0.75f},
     {650, 60, 135, false, 1.0f},
 };
-
-// The help pages after the controls page, by the ids of their owners.
-constexpr int HELP_PAGE_IDS[] = {43, 434, 4344, 43444, 434444, 4344444};
 
 D3DCOLOR Grey(float level)
 {
@@ -102,16 +98,6 @@ bool ShowingText(int section, int key)
     return Showing(g_menu->FindItem(g_menu->Text(section, key)));
 }
 
-bool ShowingHelpPage()
-{
-    if (ShowingText(MENU_MAIN, 3))
-        return true;
-    for (int id : HELP_PAGE_IDS)
-        if (Showing(g_menu->FindItemById(id)))
-            return true;
-    return false;
-}
-
 // A level page of a present set: the set's button or one of its next buttons owns it.
 bool ShowingLevelPage()
 {
@@ -136,7 +122,7 @@ bool ShowingLevelPage()
 bool ShowingFieldScreen()
 {
     return ShowingLevelPage() || ShowingText(MENU_MAIN, 0) || ShowingText(MENU_LAST_GAME, 0) ||
-           ShowingHelpPage() || ShowingText(MENU_MAIN, 8) || ShowingText(MENU_PLAYERS, 1) ||
+           ShownHelpPage() != 0 || ShowingText(MENU_MAIN, 8) || ShowingText(MENU_PLAYERS, 1) ||
            ShowingText(MENU_PLAYERS, 2) || ShowingText(MENU_CREATE, 2) ||
            ShowingText(MENU_GRAPHICS, 4);
 }
@@ -154,17 +140,6 @@ void DrawClouds()
     DrawDesignSprite(g_font.secondCloud, 650.0f + 10.0f * std::sin(0.025f * b.wave),
                      280.0f + 10.0f * std::cos(0.0125f * b.wave), 1.0f,
                      static_cast<D3DCOLOR>(glowAlpha) << 24 | 0x00FFFFFFu);
-}
-
-// The bat's title animation, which the features page runs itself.
-void AdvanceTitleAnimation(float frameTime)
-{
-    if (Showing(g_menu->FindItemById(HELP_FEATURES_ID)))
-        return;
-    CMachine& m = g_machine;
-    PingPong(m.wobbleDirection, -m.wobbleBound, m.wobbleBound, m.wobbleSpeed, m.wobbleValue,
-             frameTime);
-    m.titleClock += frameTime;
 }
 
 // The airplane crossing the title, in a camera of its own.
@@ -288,8 +263,8 @@ void DrawScreenTexts(float frameTime)
         DrawCentred(T(5), 320, 0.8f, WHITE);
         DrawCentred(T(6), 350, 0.8f, WHITE);
     }
-    else if (ShowingHelpPage())
-        Pending("DrawHelpPage");
+    else if (const int page = ShownHelpPage())
+        DrawHelpPage(page, frameTime);
     DrawPlayerNameEntry(frameTime);
 }
 
@@ -317,6 +292,14 @@ void DrawFade(float frameTime)
                           static_cast<D3DCOLOR>(fade) << 24);
 }
 } // namespace
+
+void AdvanceTitleAnimation(float frameTime)
+{
+    CMachine& m = g_machine;
+    PingPong(m.wobbleDirection, -m.wobbleBound, m.wobbleBound, m.wobbleSpeed, m.wobbleValue,
+             frameTime);
+    m.titleClock += frameTime;
+}
 
 CMenuBackdrop::CMenuBackdrop()
     : wave(WAVE_TOP), waveDirection(-1.0f), airplanePosition(AIRPLANE_TURN), airplaneDirection(-1),
@@ -381,7 +364,9 @@ void DrawMenuBackdrop(float frameTime)
                       Grey(g_app.menuBackAlpha));
     g_menuBackdrop.Animate(frameTime);
     DrawClouds();
-    AdvanceTitleAnimation(frameTime);
+    // The features page runs the bat's title animation itself, behind its camera.
+    if (ShownHelpPage() != HELP_FEATURES_PAGE)
+        AdvanceTitleAnimation(frameTime);
     DrawAirplane();
     DrawDesignSprite(g_font.productLogo, 357, 2, 1.0f, WHITE);
     DrawSnail();

@@ -29,6 +29,8 @@ public:
 
 extern CMenuBackdrop g_menuBackdrop;
 
+// The bat's wobble and title clock, which the title's airplane and the features page show.
+void AdvanceTitleAnimation(float frameTime);
 // The backdrop, drawn before the menu takes its input.
 void DrawMenuBackdrop(float frameTime);
 // The texts over the menu, the bottom line and the fade-in, drawn after the menu's items.
