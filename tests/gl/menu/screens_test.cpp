@@ -19,6 +19,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/font_animation.h"
 #include "support/game_folder.h"
 #include "support/pixels.h"
 
@@ -93,7 +94,7 @@ protected:
         for (const auto& box : qv::test::TakeMessageBoxes())
             ADD_FAILURE() << box.caption << ": " << box.text;
         g_app.active = true;
-        loadedAnimation = FontAnimation();
+        loadedAnimation = qv::test::SFontAnimation::Take();
         g_input.cursorX = 1010;
         g_input.cursorY = 300;
     }
@@ -109,38 +110,6 @@ protected:
         UpdateDisplayLayout();
     }
 
-    // The 2D kit's text and cursor animation as the loading left it.
-    struct SFontAnimation
-    {
-        float waveScaleA, waveScaleB, waveDirA, waveDirB, pulse, pulseDir, xOffset, xOffsetDir,
-            yOffset, yOffsetDir, alpha, alphaDir, cursorPulse, cursorPulseDir;
-    };
-    static SFontAnimation FontAnimation()
-    {
-        const CFont& f = g_font;
-        return {f.waveScaleA, f.waveScaleB, f.waveDirA,    f.waveDirB,      f.pulse,
-                f.pulseDir,   f.xOffset,    f.xOffsetDir,  f.yOffset,       f.yOffsetDir,
-                f.alpha,      f.alphaDir,   f.cursorPulse, f.cursorPulseDir};
-    }
-    static void SetFontAnimation(const SFontAnimation& a)
-    {
-        CFont& f = g_font;
-        f.waveScaleA = a.waveScaleA;
-        f.waveScaleB = a.waveScaleB;
-        f.waveDirA = a.waveDirA;
-        f.waveDirB = a.waveDirB;
-        f.pulse = a.pulse;
-        f.pulseDir = a.pulseDir;
-        f.xOffset = a.xOffset;
-        f.xOffsetDir = a.xOffsetDir;
-        f.yOffset = a.yOffset;
-        f.yOffsetDir = a.yOffsetDir;
-        f.alpha = a.alpha;
-        f.alphaDir = a.alphaDir;
-        f.cursorPulse = a.cursorPulse;
-        f.cursorPulseDir = a.cursorPulseDir;
-    }
-
     // One menu frame of the real frame, the backdrop and the texts' animation at their start
     // with the fade over.
     std::vector<uint32_t> MenuFrame(int state = GAME_STATE_MENU)
@@ -148,7 +117,7 @@ protected:
         g_app.gameState = state;
         g_menuBackdrop = CMenuBackdrop();
         g_menuBackdrop.fade = 0.0f;
-        SetFontAnimation(loadedAnimation);
+        loadedAnimation.Put();
         g_gameApp.frameTime = 0.02f;
         g_gameApp.Frame();
         std::vector<uint32_t> frame;
@@ -265,7 +234,7 @@ protected:
 
     qv::test::CGameFolder folder;
     std::string appData;
-    SFontAnimation loadedAnimation = {};
+    qv::test::SFontAnimation loadedAnimation = {};
     int w = 0, h = 0;
 };
 

@@ -242,16 +242,24 @@ TEST_F(Help, EachPageDrawsItsSectionsTextsWithItsCounterInBothLanguages)
             EXPECT_FLOAT_EQ(c->top, 295.0f * g_menu->scaleY);
             EXPECT_EQ(c->colour, 0xFFFFFFBBu);
 
+            // Inside the field behind the page, clear of its corners.
+            for (const auto& t : texts)
+            {
+                const bool inside =
+                    t.top > 700 * g_menu->scaleY ||
+                    (t.left >= 90 * g_menu->scaleX && t.right <= 945 * g_menu->scaleX);
+                EXPECT_TRUE(inside) << "a text at " << t.left << ", " << t.top << " to " << t.right;
+            }
             for (size_t i = 0; i < texts.size(); ++i)
                 for (size_t j = i + 1; j < texts.size(); ++j)
                 {
-                    // Lines 20 apart share the glyph cells' empty margins only.
+                    // Lines 20 apart share only the glyph cells' empty margins.
                     const auto &a = texts[i], &b = texts[j];
                     const float shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
                     const float lower = std::min(a.bottom - a.top, b.bottom - b.top);
-                    EXPECT_FALSE(a.left < b.right && b.left < a.right && shared > lower / 2)
-                        << "texts at " << a.left << ", " << a.top << " to " << a.right
-                        << " and at " << b.left << ", " << b.top << " to " << b.right;
+                    EXPECT_FALSE(a.left < b.right && b.left < a.right && shared > lower / 4)
+                        << "texts at " << a.left << ", " << a.top << " to " << a.right << " and at "
+                        << b.left << ", " << b.top << " to " << b.right;
                 }
         }
         for (int key = 2; key <= 30; ++key)

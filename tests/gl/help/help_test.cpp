@@ -1,0 +1,191 @@
+// The seven help and credits pages drawn by the real frame on the OpenGL device, in English and
+// in Russian, compared with kept frames (kept at half size like the other menu screens), and
+// their exhibits moving from one frame to the next.
+#include "app/gameapp.h"
+#include "app/loading.h"
+#include "engine/font.h"
+#include "engine/input.h"
+#include "game/blockfield.h"
+#include "game/machine.h"
+#include "menu/help.h"
+#include "menu/menu.h"
+#include "menu/menucallbacks.h"
+#include "menu/menuscreens.h"
+#include "platform/audio/bass.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/fileio.h"
+#include "platform/d3dx9/image.h"
+#include "platform/win32/test_api.h"
+#include "platform/win32/win32.h"
+#include "support/font_animation.h"
+#include "support/game_folder.h"
+#include "support/pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class HelpPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qv::test::UseNullDevice(false);
+        qv::test::UseNullInput(true);
+        qv::test::UseNullAudio(true);
+        qv::test::FreezeClock(true);
+        char tmpl[] = "/tmp/qv-gl-help-XXXXXX";
+        appData = mkdtemp(tmpl);
+        std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
+        folder.Enter();
+        g_app.windowed = true;
+        g_menu = new CMenu;
+        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
+        ASSERT_TRUE(g_gameApp.LoadAll());
+        for (const auto& box : qv::test::TakeMessageBoxes())
+            ADD_FAILURE() << box.caption << ": " << box.text;
+        g_app.active = true;
+        loadedAnimation = qv::test::SFontAnimation::Take();
+        g_input.cursorX = 1010;
+        g_input.cursorY = 300;
+    }
+
+    void TearDown() override
+    {
+        qv::test::CloseGameWindow();
+        delete g_menu;
+        g_menu = nullptr;
+        g_app.appDataPath[0] = 0;
+        g_app.english = true;
+        g_app.gameState = GAME_STATE_CONSTRUCTED;
+        qv::test::FreezeClock(false);
+        folder.Leave();
+        fs::remove_all(appData);
+    }
+
+    // The texts and the menu of the other language, as a start in it reads them.
+    static void UseLanguage(bool english)
+    {
+        g_app.english = english;
+        ReadTextTables(QV_GAME_DIR, english);
+        delete g_menu;
+        g_menu = new CMenu;
+        g_menu->Load();
+        UpdateDisplayLayout();
+    }
+
+    static void Show(int page)
+    {
+        static const int ids[] = {43, 434, 4344, 43444, 434444, 4344444};
+        g_menu->currentScreen = page == 1 ? g_menu->FindItem(g_menu->Text(MENU_MAIN, 3))
+                                          : g_menu->FindItemById(ids[page - 2]);
+        ASSERT_EQ(ShownHelpPage(), page);
+    }
+
+    // The page drawn by one real menu frame, the backdrop, the texts' animation and the
+    // exhibits' own clocks at their start.
+    std::vector<uint32_t> PageFrame(int page, float frameTime = 0.02f)
+    {
+        Show(page);
+        g_app.gameState = GAME_STATE_MENU;
+        g_menuBackdrop = CMenuBackdrop();
+        g_menuBackdrop.fade = 0.0f;
+        loadedAnimation.Put();
+        g_machine.wobbleValue = 0.1f;
+        g_machine.titleClock = 0.5f;
+        CBlockField& f = g_blockField;
+        f.helpClock = 0.3f;
+        f.helpPulse = 0.9f;
+        f.helpSlide = 0.75f;
+        return NextFrame(frameTime);
+    }
+
+    // One more frame, everything moving on from the last.
+    std::vector<uint32_t> NextFrame(float frameTime)
+    {
+        g_gameApp.frameTime = frameTime;
+        g_gameApp.Frame();
+        std::vector<uint32_t> frame;
+        EXPECT_TRUE(qv::test::ReadLastFrame(frame, w, h));
+        return frame;
+    }
+
+    // The frame at half size, compared with the kept one (written when asked); the full frame
+    // goes to QV_FRAME_DIR for a look.
+    void Compare(const std::vector<uint32_t>& frame, const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(frame.size(), static_cast<size_t>(w) * h);
+        if (const char* out = std::getenv("QV_FRAME_DIR"))
+            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
+        const int hw = w / 2, hh = h / 2;
+        const std::vector<uint32_t> half = qv::test::HalfSize(frame, w, h);
+        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/help/" + name + ".png";
+        if (std::getenv("QV_UPDATE_REFERENCE"))
+        {
+            ASSERT_TRUE(qv::test::SavePng(kept.c_str(), half, hw, hh));
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes)) << kept;
+        qv::Image image;
+        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
+        ASSERT_EQ(image.width, hw);
+        ASSERT_EQ(image.height, hh);
+        int differing = 0;
+        for (size_t i = 0; i < half.size(); ++i)
+            differing += qv::test::MaxChannelDiff(half[i], image.argb[i]) > 24;
+        EXPECT_LE(differing, 60);
+    }
+
+    // Pixels of the page's field (below the blade, above the buttons) that changed.
+    int Moved(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) const
+    {
+        int n = 0;
+        for (int y = 280; y < 640; ++y)
+            for (int x = 70; x < w - 70; ++x)
+                n += qv::test::MaxChannelDiff(a[size_t(y) * w + x], b[size_t(y) * w + x]) > 8;
+        return n;
+    }
+
+    void EveryPage(const std::string& language)
+    {
+        for (int page = 1; page <= HELP_PAGES; ++page)
+            Compare(PageFrame(page), language + "_page_" + std::to_string(page));
+        // The pages with exhibits built so far: the shot models, the blocks.
+        for (int page : {HELP_FEATURES_PAGE, 6})
+        {
+            SCOPED_TRACE(page);
+            const std::vector<uint32_t> first = PageFrame(page);
+            EXPECT_GT(Moved(first, NextFrame(0.1f)), 500);
+        }
+    }
+
+    qv::test::CGameFolder folder;
+    std::string appData;
+    qv::test::SFontAnimation loadedAnimation = {};
+    int w = 0, h = 0;
+};
+
+TEST_F(HelpPages, EveryPageInEnglish)
+{
+    ASSERT_TRUE(g_app.english);
+    EveryPage("en");
+}
+
+TEST_F(HelpPages, EveryPageInRussian)
+{
+    UseLanguage(false);
+    EveryPage("ru");
+}
+
+} // namespace
