@@ -157,6 +157,25 @@ protected:
         return placed;
     }
 
+    // Where the page's models stand on the screen: the origins of their subsets' worlds seen by
+    // the page's camera.
+    std::vector<D3DXVECTOR3> ExhibitPoints() const
+    {
+        D3DVIEWPORT9 viewport;
+        g_app.device->GetViewport(&viewport);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        std::vector<D3DXVECTOR3> points;
+        for (const auto& m : meshes)
+        {
+            const D3DXVECTOR3 at(m.world._41, m.world._42, m.world._43);
+            D3DXVECTOR3 screen;
+            D3DXVec3Project(&screen, &at, &viewport, &g_projectionMatrix, &g_viewMatrix, &identity);
+            points.push_back(screen);
+        }
+        return points;
+    }
+
     const qv::test::SDrawnText* Find(const std::string& text) const
     {
         const qv::test::SGlyphCells cells = qv::test::CellsOf(text);
@@ -242,6 +261,16 @@ TEST_F(Help, EachPageDrawsItsSectionsTextsWithItsCounterInBothLanguages)
             EXPECT_FLOAT_EQ(c->top, 295.0f * g_menu->scaleY);
             EXPECT_EQ(c->colour, 0xFFFFFFBBu);
 
+            // Clear of the models: no text within half a block of where one stands.
+            for (const D3DXVECTOR3& e : ExhibitPoints())
+                for (const auto& t : texts)
+                {
+                    const float margin = 24 * g_menu->scaleX;
+                    EXPECT_FALSE(e.x > t.left - margin && e.x < t.right + margin &&
+                                 e.y > t.top - margin && e.y < t.bottom + margin)
+                        << "a model at " << e.x << ", " << e.y << " under the text at " << t.left
+                        << ", " << t.top;
+                }
             // Inside the field behind the page, clear of its corners.
             for (const auto& t : texts)
             {
