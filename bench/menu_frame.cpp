@@ -1,6 +1,6 @@
 // Menu frames of the program on the real device: the main menu over its animated backdrop with a
-// player's greeting, a level page, and the high-score table, each the median of 300 frames beside
-// the median empty frame (clear and present) of the same run.
+// player's greeting, a level page, the high-score table and the help pages with exhibits, each the
+// median of 300 frames beside the median empty frame (clear and present) of the same run.
 #include "app/gameapp.h"
 #include "game/game.h"
 #include "menu/highscores.h"
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,6 +109,11 @@ void BM_MenuFrames(benchmark::State& state)
                 g_highScores.Load(HIGH_SCORES_FILE, 0);
             },
             e);
+        for (auto [name, owner] :
+             {std::pair{"help_bonuses", 43}, {"help_features", 43444}, {"help_blocks", 434444}})
+            Measure(
+                state, name,
+                [owner = owner] { g_menu->currentScreen = g_menu->FindItemById(owner); }, e);
     }
 }
 BENCHMARK(BM_MenuFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
