@@ -176,14 +176,12 @@ protected:
     int w = 0, h = 0;
 };
 
-TEST_F(HelpPages, EveryPageInEnglish)
+// One start of the game for both languages, as the game starts once: its exhibits are made by
+// that start.
+TEST_F(HelpPages, EveryPageInEnglishAndInRussian)
 {
     ASSERT_TRUE(g_app.english);
     EveryPage("en");
-}
-
-TEST_F(HelpPages, EveryPageInRussian)
-{
     UseLanguage(false);
     EveryPage("ru");
 }

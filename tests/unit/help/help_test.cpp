@@ -301,26 +301,33 @@ TEST_F(Help, EachPageDrawsItsSectionsTextsWithItsCounterInBothLanguages)
     }
 }
 
-// Until the bonuses and the mixers are built their pages reach them by name: one update per
-// frame, one still bonus drawn per row.
-TEST_F(Help, TheBonusAndMixerExhibitsAreAskedForOnTheirPagesOnly)
+// Until the bonuses are built their pages ask for them by name: one update per frame, one still
+// bonus drawn per row.
+TEST_F(Help, TheBonusExhibitsAreAskedForOnTheirPagesOnly)
 {
-    qv::test::CPendingLog pending{BONUS_UPDATE, BONUS_DRAW, MIXER_UPDATE, MIXER_DRAW};
-    struct SCase
+    qv::test::CPendingLog pending{BONUS_UPDATE, BONUS_DRAW};
+    const int rows[HELP_PAGES + 1] = {0, 0, 10, 10, 9, 0, 0, 0};
+    for (int page = 1; page <= HELP_PAGES; ++page)
     {
-        int page, bonusUpdates, bonuses, mixerUpdates, mixerDraws;
-    };
-    const SCase cases[] = {{1, 0, 0, 0, 0}, {2, 1, 10, 0, 0}, {3, 1, 10, 0, 0}, {4, 1, 9, 0, 0},
-                           {5, 0, 0, 0, 0}, {6, 0, 0, 1, 1},  {7, 0, 0, 0, 0}};
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(page);
         pending.Clear();
-        Frame(c.page);
-        EXPECT_EQ(pending.Count(BONUS_UPDATE), c.bonusUpdates);
-        EXPECT_EQ(pending.Count(BONUS_DRAW), c.bonuses);
-        EXPECT_EQ(pending.Count(MIXER_UPDATE), c.mixerUpdates);
-        EXPECT_EQ(pending.Count(MIXER_DRAW), c.mixerDraws);
+        Frame(page);
+        EXPECT_EQ(pending.Count(BONUS_UPDATE), rows[page] ? 1 : 0);
+        EXPECT_EQ(pending.Count(BONUS_DRAW), rows[page]);
+    }
+}
+
+// Until the mixers are built the blocks page asks for them: one update and one drawing a frame.
+TEST_F(Help, TheMixerExhibitsAreAskedForOnTheBlocksPageOnly)
+{
+    qv::test::CPendingLog pending{MIXER_UPDATE, MIXER_DRAW};
+    for (int page = 1; page <= HELP_PAGES; ++page)
+    {
+        SCOPED_TRACE(page);
+        pending.Clear();
+        Frame(page);
+        EXPECT_EQ(pending.Count(MIXER_UPDATE), page == 6 ? 1 : 0);
+        EXPECT_EQ(pending.Count(MIXER_DRAW), page == 6 ? 1 : 0);
     }
 }
 
@@ -418,7 +425,16 @@ TEST_F(Help, TheBlocksPageDrawsEachSpecialBlockAndMovesThem)
         {32, 1, 19, 15 + 2 * m, 12}, {32, 0, 26, 15, 3},    {32, 1, 19, 15 - 2 * m, 3},
         {68, 0, 27, 15, -13},        {68, 1, 19, 15, -13},
     };
-    const std::vector<qv::test::MeshDrawRecord> blocks = meshes;
+    auto blockDraws = [&]
+    {
+        std::vector<qv::test::MeshDrawRecord> list;
+        for (const auto& d : meshes)
+            for (int id = 0; id < BLOCK_MESH_COUNT; ++id)
+                if (d.mesh == BlockMesh(id))
+                    list.push_back(d);
+        return list;
+    };
+    const std::vector<qv::test::MeshDrawRecord> blocks = blockDraws();
     ASSERT_EQ(blocks.size(), std::size(rows));
     for (size_t i = 0; i < blocks.size(); ++i)
     {
@@ -436,8 +452,10 @@ TEST_F(Help, TheBlocksPageDrawsEachSpecialBlockAndMovesThem)
     EXPECT_NEAR(blocks[0].world._11, f.helpPulse, 1e-5f);
     const D3DMATRIX sinker = blocks[6].world, spinner = blocks[13].world;
     Frame(6, 0.1f);
-    EXPECT_NE(std::memcmp(&sinker, &meshes[6].world, sizeof sinker), 0);
-    EXPECT_NE(std::memcmp(&spinner, &meshes[13].world, sizeof spinner), 0);
+    const std::vector<qv::test::MeshDrawRecord> later = blockDraws();
+    ASSERT_EQ(later.size(), blocks.size());
+    EXPECT_NE(std::memcmp(&sinker, &later[6].world, sizeof sinker), 0);
+    EXPECT_NE(std::memcmp(&spinner, &later[13].world, sizeof spinner), 0);
 
     IDirect3DDevice9* d = g_app.device;
     DWORD blending = 1, specular = 1, transform = 1;
