@@ -165,10 +165,12 @@ void DrawBonusPage(int page, float)
 
 void DrawFeaturesPage(float frameTime)
 {
-    if (g_app.device)
-    {
+    IDirect3DDevice9* d = g_app.device;
+    if (d)
         SetExhibitCamera(FEATURES_PITCH, FEATURES_ROLL, FEATURES_CAMERA);
-        AdvanceTitleAnimation(frameTime);
+    AdvanceTitleAnimation(frameTime);
+    if (d)
+    {
         for (const SShotRow& s : SHOTS)
         {
             g_scenePitch = s.pitch;
