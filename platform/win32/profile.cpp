@@ -275,6 +275,7 @@ struct SIniCache
     std::unordered_map<std::string, SCachedIni, SNameHash, std::equal_to<>> files;
     unsigned writesSeen = 0;
     int reads = 0;
+    bool keep = true; // false: every ask reads and parses the file anew
     std::string path; // of the last file asked for
 };
 
@@ -320,7 +321,7 @@ bool ReadInto(SIniCache& cache, SCachedIni& entry, bool known, const struct stat
 // when the file cannot be read.
 const qv::SIniFile* Refresh(SIniCache& cache, const char* fileName)
 {
-    if (qv::FileWrites() != cache.writesSeen || cache.files.size() > MOST_FILES)
+    if (!cache.keep || qv::FileWrites() != cache.writesSeen || cache.files.size() > MOST_FILES)
     {
         cache.files.clear();
         cache.writesSeen = qv::FileWrites();
@@ -368,6 +369,14 @@ void qv::test::ForgetIniFiles()
 {
     SIniCache& cache = Cache();
     std::lock_guard<std::mutex> hold(cache.lock);
+    cache.files.clear();
+}
+
+void qv::test::KeepIniParses(bool keep)
+{
+    SIniCache& cache = Cache();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.keep = keep;
     cache.files.clear();
 }
 

@@ -65,5 +65,7 @@ namespace test
 int IniFileReads();
 // Drops every parse, so that nothing the profile functions hold outlives a test's input.
 void ForgetIniFiles();
+// False: every ask reads and parses its file anew, as without the cache (true by default).
+void KeepIniParses(bool keep);
 } // namespace test
 } // namespace qv

@@ -65,6 +65,17 @@ TEST(ProfileCache, AnUnchangedFileIsReadOnceUntilTheGameWritesAFile)
     EXPECT_EQ(Value(), "3");
     EXPECT_EQ(Value(), "3");
     EXPECT_EQ(qv::test::IniFileReads() - before, 6);
+
+    // Without kept parses (the measure of the cache's worth) every ask reads the file.
+    SetFileTime("Data/Test.ini", OLD_TIME, 0);
+    qv::test::KeepIniParses(false);
+    EXPECT_EQ(Value(), "3");
+    EXPECT_EQ(Value(), "3");
+    qv::test::KeepIniParses(true);
+    EXPECT_EQ(qv::test::IniFileReads() - before, 8);
+    EXPECT_EQ(Value(), "3");
+    EXPECT_EQ(Value(), "3");
+    EXPECT_EQ(qv::test::IniFileReads() - before, 9);
 }
 
 TEST(ProfileCache, AFileChangedBetweenTwoReadsIsReadAnew)
