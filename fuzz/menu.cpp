@@ -54,11 +54,17 @@ std::string Folder()
             std::abort();
         folder = made;
         mkdir((folder + "/data").c_str(), 0700);
-        if (chdir(folder.c_str()) != 0)
-            std::abort();
         std::atexit(RemoveFolder);
     }
     return folder;
+}
+
+// The folder the run started in, where the fuzzer's own folders may be named relative to it:
+// each input runs in the menu's folder and then goes back there.
+int StartFolder()
+{
+    static const int start = open(".", O_RDONLY | O_DIRECTORY);
+    return start;
 }
 
 void SetUpApp(uint8_t flags)
@@ -143,7 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    const int start = StartFolder();
     const std::string folder = Folder();
+    if (start < 0 || chdir(folder.c_str()) != 0)
+        std::abort();
     SetUpApp(data[0]);
     WriteMenuFile(folder + (g_app.english ? "/data/menu.ini" : "/data/menu_rus.ini"), data + 1,
                   size - 1);
@@ -160,5 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     menu.RemovePlayerItem(menu.FindItem(menu.Text(MENU_MAIN, 8)));
     g_menu = nullptr;
     qv::test::ForgetIniFiles(); // every input frees what it allocates
+    if (fchdir(start) != 0)
+        std::abort();
     return 0;
 }
