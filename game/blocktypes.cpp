@@ -188,7 +188,7 @@ struct SPartRow
     int material;
 };
 
-const SPartRow PART_ROWS[] = {
+constexpr SPartRow PART_ROWS[] = {
     {15, 15, PART_FIXED, PART_MATERIAL_COLOUR},
     {80, 81, PART_FIXED, 11},
     {83, 84, PART_FIXED, PART_MATERIAL_STATE},
