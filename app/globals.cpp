@@ -12,6 +12,8 @@
 #include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
@@ -47,7 +49,9 @@ CMixers g_mixers;
 CMixers g_helpMixers;
 CBonuses g_bonuses;
 CBonuses g_helpBonuses;
+CSplinterBursts g_splinters;
 CExplosions g_explosions;
+CMessages g_messages;
 CGameApp g_gameApp;
 CAppState& g_app = g_gameApp;
 CFont g_font;
@@ -56,7 +60,7 @@ CFont g_font;
 void CGameApp::Cleanup()
 {
     g_balls.Release();
-    Pending("CSplinterBursts::Release");
+    g_splinters.Release();
     g_blockField.Release();
     // The arena holds nothing to release.
     Pending("CMixers::Release");
@@ -65,7 +69,7 @@ void CGameApp::Cleanup()
     g_editor.Release();
     g_explosions.Release();
     g_lasers.Release();
-    Pending("CMessages::Release");
+    g_messages.Release();
     Pending("CBonuses::Release");
     Pending("CMixers::Release");
     Pending("CBonuses::Release");

@@ -1,6 +1,7 @@
 #include "fx/emitter.h"
 
 #include "engine/appstate.h"
+#include "platform/win32/win32.h"
 
 #include <algorithm>
 #include <new>
@@ -90,4 +91,22 @@ D3DCOLOR GradeColour(const D3DXCOLOR& from, const D3DXCOLOR& to, float t)
 {
     return D3DXCOLOR(from.r + t * (to.r - from.r), from.g + t * (to.g - from.g),
                      from.b + t * (to.b - from.b), from.a + t * (to.a - from.a));
+}
+
+DWORD AlphaByte(float alpha)
+{
+    if (!(alpha > -1.0f && alpha < 256.0f))
+        return 0;
+    const int a = int(alpha);
+    return a < 0 || a > 255 ? 0 : DWORD(a);
+}
+
+bool g_failedEffectReported = false;
+
+void ReportFailedEffect()
+{
+    if (g_failedEffectReported)
+        return;
+    g_failedEffectReported = true;
+    MessageBoxA(nullptr, "Can't create explosion", "Quorvex 2", MB_OK);
 }

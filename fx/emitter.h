@@ -62,3 +62,11 @@ public:
 
 // Each channel of a colour on its way from `from` to `to` at t, packed as 0xAARRGGBB.
 D3DCOLOR GradeColour(const D3DXCOLOR& from, const D3DXCOLOR& to, float t);
+
+// An alpha of the fading rules: truncated toward zero, and 0 when it falls outside 0..255.
+DWORD AlphaByte(float alpha);
+
+// "Can't create explosion", shown for the first effect of the run that cannot be made only: the
+// same data or device would say it again at every creation.
+void ReportFailedEffect();
+extern bool g_failedEffectReported;

@@ -269,8 +269,9 @@ Image Sprite(int kind)
                                     0.45f * std::exp(-std::pow((r - 0.62f) * 9, 2.0f)),
                                 0.0f, 1.0f) *
                      (r < 1);
-             // White with the shape in the alpha: right for additive and alpha blending alike.
-             return k > 0.004f ? Rgba{1, 1, 1, k} : Rgba{0, 0, 0, 0};
+             // The shape in the colour as in the alpha: the effects take their alpha from the
+             // points' colours alone, so only a dark surround adds nothing around a glow.
+             return k > 0.004f ? Rgba{k, k, k, k} : Rgba{0, 0, 0, 0};
          });
     return img;
 }
