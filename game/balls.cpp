@@ -1,9 +1,9 @@
 #include "game/balls.h"
 
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "fx/splinters.h"
 #include "platform/win32/win32.h"
 
 #include <cstdio>
@@ -15,6 +15,7 @@ namespace
 
 constexpr float START_RADIUS = 2.5f;
 constexpr D3DCOLOR SERVE_FLASH = 0xFF0088FF;
+constexpr D3DCOLOR SPLINTER_COLOUR = 0xFFFFFFCC;
 
 constexpr int SOUND_BREAK = 0;
 constexpr int SOUND_SERVE = 26;
@@ -128,8 +129,7 @@ void CBalls::AddBall(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, 
     D3DXVECTOR3 d = direction;
     Normalise(d);
 
-    SBall* ball = new SBall();
-    ball->trace.LoadSettings(0);
+    SBall* ball = new SBall(); // its trace in the normal style
     ball->roll = 0;
     ball->radius = START_RADIUS;
     ball->inPlay = 1;
@@ -173,7 +173,8 @@ void CBalls::RemoveLostBall(const SBall* shot)
             continue;
         g_sound.Play(SOUND_BREAK, false, true);
         ball->trace.Release();
-        Pending("CSplinterBursts::Add");
+        g_splinters.Add(g_app.device, ball->x, ball->y, ball->z, SPLINTER_COLOUR, 0, 0, 0,
+                        SPLINTERS_PLAIN);
         list->Remove(list->cursor);
         if (count > 0)
             count--;
@@ -188,7 +189,8 @@ void CBalls::RemoveAll()
     for (bool ok = list->First(); ok; ok = list->Next())
     {
         SBall* ball = static_cast<SBall*>(list->Current());
-        Pending("CSplinterBursts::Add");
+        g_splinters.Add(g_app.device, ball->x, ball->y, ball->z, SPLINTER_COLOUR, 0, 0, 0,
+                        SPLINTERS_FINE);
         ball->trace.Release();
     }
     list->DeleteAll();

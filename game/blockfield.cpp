@@ -3,6 +3,8 @@
 #include "engine/appstate.h"
 #include "engine/pending.h"
 #include "engine/sound.h"
+#include "fx/explosions.h"
+#include "fx/splinters.h"
 #include "game/blocktypes.h"
 #include "game/bonuses.h"
 #include "game/field.h"
@@ -17,16 +19,16 @@ int SplinterPlaces(const CBlock& b, SSplinterPlace places[SPLINTER_PLACES_MAX])
 {
     if (!b.IsLarge())
     {
-        places[0] = {b.position, 0};
+        places[0] = {b.position, SPLINTERS_PLAIN};
         return 1;
     }
     int n = 0;
     const D3DXVECTOR3& p = b.position;
     for (int i = 0; i < b.CellColumns() && n < SPLINTER_PLACES_MAX; i++)
-        places[n++] = {D3DXVECTOR3(p.x + 12.0f * i, p.y, p.z), 1};
+        places[n++] = {D3DXVECTOR3(p.x + 12.0f * i, p.y, p.z), SPLINTERS_LARGE};
     const int rows = b.CellRows();
     if ((rows == 4 || rows == 3) && n < SPLINTER_PLACES_MAX)
-        places[n++] = {D3DXVECTOR3(p.x, p.y - (rows == 4 ? 18.0f : 12.0f), p.z), 1};
+        places[n++] = {D3DXVECTOR3(p.x, p.y - (rows == 4 ? 18.0f : 12.0f), p.z), SPLINTERS_LARGE};
     return n;
 }
 
@@ -239,14 +241,19 @@ void CBlockField::UpdateFalling(float dt)
 {
     requiredCount = 0;
     bool landed = false;
+    int lamps = 0;
     for (bool ok = blocks->First(); ok; ok = blocks->Next())
     {
         CBlock* b = static_cast<CBlock*>(blocks->Current());
         if (!b->Type().IsOptional())
             requiredCount++;
 
-        if (b->Type().IsLamp())
-            Pending("CExplosions: lamp glows follow their blocks");
+        // The n-th lamp's glow is the n-th spray the level reader made (the editor's lamps have
+        // none).
+        if (b->Type().IsLamp() && this == &g_blockField)
+            if (CExplosion* glow = g_explosions.NthOfType(EMITTER_SPRAY, lamps++))
+                glow->position =
+                    D3DXVECTOR3(b->position.x / 2, b->position.y / 2, b->position.z / 2 - 2.5f);
 
         const int k = int(b->layer);
         if (k > 0 && b->fallDistance < 0.2f)
@@ -329,8 +336,10 @@ void BreakBlock(CBlockField& field, CBlock& b, bool scores)
         g_game.AddScore(type.points);
     if (type.IsGenerator())
         field.generatorsLeft--;
-    if (type.IsLamp())
-        Pending("CExplosions: a lamp block's glow ends");
+    // The editor's lamps have no glow of their own; a game's lamp glow stays.
+    if (type.IsLamp() && &field == &g_blockField)
+        if (CExplosion* glow = g_explosions.FindLampGlow(b))
+            glow->life = -1;
     if (field.breakSoundCooldown <= 0)
     {
         g_sound.Play(b.colour <= 0x88FFFFFF ? SOUND_GLASS : SOUND_BREAK, false, true);
@@ -342,7 +351,8 @@ void BreakBlock(CBlockField& field, CBlock& b, bool scores)
     SSplinterPlace places[SPLINTER_PLACES_MAX];
     const int bursts = SplinterPlaces(b, places);
     for (int i = 0; i < bursts; i++)
-        Pending("CSplinterBursts::Add");
+        g_splinters.Add(g_app.device, places[i].at.x, places[i].at.y, places[i].at.z, b.colour,
+                        b.textureColumn, b.textureRow, b.secondAtlas, places[i].kind);
     if (b.bonus == -1 && scores)
         --g_game.blocksBeforeRandomBonus;
 }

@@ -7,6 +7,8 @@
 #include "engine/pending.h"
 #include "engine/scene.h"
 #include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
@@ -36,11 +38,10 @@ bool s_countdownMessagePending = true;
 
 // A floating message: group and index of its text (or the text itself), colour, size, and its
 // start, hold and exit points in design units.
-void Message(int /*group*/, int /*index*/, const char* /*text*/, D3DCOLOR /*colour*/,
-             float /*size*/, float /*sx*/, float /*sy*/, float /*hx*/, float /*hy*/, float /*ex*/,
-             float /*ey*/, float /*blink*/ = 0.0f)
+void Message(int group, int index, const char* text, D3DCOLOR colour, float size, float sx,
+             float sy, float hx, float hy, float ex, float ey, float blink = 0.0f)
 {
-    Pending("CMessages::Add");
+    g_messages.Add(group, index, text, colour, size, sx, sy, 0, hx, hy, 0, ex, ey, 0, blink);
 }
 
 void SetHudText(char* text, int table, int value)
@@ -165,7 +166,7 @@ void ClearForLevel()
 {
     CGame& g = g_game;
     g_balls.RemoveAll();
-    Pending("CSplinterBursts::Clear");
+    g_splinters.Clear();
     g_mixers.Clear();
     ResetBalls();
     g_blockField.Clear();
@@ -181,7 +182,7 @@ void ClearForLevel()
     g.lastRandomBonus = -1;
     g.blocksBeforeRandomBonus = g.ComputeBonusInterval(true);
     g_laserTowers.ResetForLevel();
-    Pending("CMessages::Clear");
+    g_messages.Clear();
     g_lasers.Clear();
 }
 
@@ -358,7 +359,7 @@ void LoseLife()
 {
     CGame& g = g_game;
     g_machine.ResetForLostLife();
-    Pending("CMessages::DismissBonusMessages");
+    g_messages.DismissBonusMessages();
     ResetBalls();
     g_laserTowers.ResetForLostLife();
     g.eventTimer = EVENT_TIME;
@@ -373,7 +374,7 @@ void LoseLife()
         return;
     }
 
-    Pending("CMessages::DismissBonusMessages");
+    g_messages.DismissBonusMessages();
     ShowGameOver();
     g.gameOver = true;
     g.demolitionTimer = 0.1f;

@@ -255,7 +255,7 @@ bool CLasers::Add(IDirect3DDevice9* device, float sx, float sy, float sz, float 
     {
         delete node;
         delete laser;
-        MessageBoxA(nullptr, "Can't create explosion", "Quorvex 2", MB_OK);
+        ReportFailedEffect();
         return false;
     }
     laser->ball = target ? nullptr : ball;

@@ -150,5 +150,6 @@ void CMachine::Release()
 {
     if (shots)
         shots->DeleteAll();
+    effects.Release();
     models.DestroyAll();
 }

@@ -4,10 +4,11 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
@@ -86,9 +87,8 @@ void ShowBonusMessage(const CBonus& bonus, D3DCOLOR colour)
         colour = 0xFFFF0000;
     const D3DXVECTOR3 hold(sx - w, sy - 30.0f - c, screen.z);
     const D3DXVECTOR3 exit = hold + D3DXVECTOR3(colour == 0xFF00FF00 ? 100.0f : -100.0f, 0, 0);
-    // Group 0, index kind + 1, size interface scale x 0.45, from hold to exit.
-    (void)exit;
-    Pending("CMessages::Add");
+    g_messages.Add(MESSAGE_BONUS, bonus.kind + 1, "", colour, g_app.uiScaleX * 0.45f, hold.x,
+                   hold.y, hold.z, hold.x, hold.y, hold.z, exit.x, exit.y, exit.z, 0);
 }
 
 // A burst of g_explosions or of the bat's own pool at p.
@@ -264,8 +264,7 @@ void CMachine::FireGun()
     AddShot(d, m, SHOT_SHELL);
     const D3DXVECTOR3 f = Half(base + 7.0f * p + 5.5f * e);
     effects.AddDirected(g_app.device, f.x, f.y, f.z, d.x, d.y, d.z, flash, 6, 0);
-    // Splinters of kind 6, colour 0xFFFF8800, at the muzzle at z - 2.5.
-    Pending("CSplinterBursts::Add");
+    g_splinters.Add(g_app.device, m.x, m.y, z - 2.5f, 0xFFFF8800, 0, 0, 0, SPLINTERS_GUN);
     recoilDirection = -1;
     recoilSpeed = 25.0f;
     dipDirection = -1;
@@ -285,9 +284,10 @@ void CMachine::FireMachineGun()
     for (float side : {-1.0f, 1.0f})
         Burst(g_explosions, D3DXVECTOR3(x + side * 10.5f, y + 6.5f, z - 2.7f), 13, 0xFFFF8800, 2);
     g_sound.Play(SOUND_MACHINE_GUN, false, true);
-    // Splinters of kind 5, colour 0xFFFFFFAA, below each barrel.
-    for (int side = 0; side < 2; ++side)
-        Pending("CSplinterBursts::Add");
+    // The cases fall from below each barrel.
+    for (float side : {-1.0f, 1.0f})
+        g_splinters.Add(g_app.device, x + side * 10.5f, y - 8.6f, z - 4.5f, 0xFFFFFFAA, 0, 0, 0,
+                        SPLINTERS_CARTRIDGES);
     recoilDirection = -1;
     recoilSpeed = 15.0f;
     --ammunition;
@@ -463,7 +463,7 @@ bool CMachine::CatchBonus(CBonus& b)
     if (superParts == 3 && IsWeaponKind(b.kind))
         return false;
     const D3DCOLOR colour = ApplyBonus(b.kind);
-    Pending("CMessages::DismissBonusMessages");
+    g_messages.DismissBonusMessages();
     ShowBonusMessage(b, colour);
     return true;
 }

@@ -3,6 +3,8 @@
 #include "engine/font.h"
 #include "engine/pending.h"
 #include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/field.h"
@@ -18,12 +20,12 @@ void UpdateWorld(float dt)
     g_machine.Update(dt);
     g_game.Update(dt, g_game.introCamera);
     g_balls.Update(dt);
-    Pending("CSplinterBursts::Update");
+    g_splinters.Update(dt);
     Pending("CBonuses::Update");
     g_explosions.Update(dt);
     g_laserTowers.Update(dt);
     g_lasers.Update(dt);
-    Pending("CMessages::Update");
+    g_messages.Update(dt);
     Pending("CMixers::Update");
     g_machine.UpdateBreakApart(dt);
 }
@@ -52,13 +54,13 @@ void DrawWorld(IDirect3DDevice9* device, float frameTime)
     Pending("CMixers::Draw");
     g_laserTowers.Render();
     g_balls.Render(frameTime);
-    Pending("CSplinterBursts::Render");
+    g_splinters.Render(device);
     g_blockField.Render(frameTime);
     g_machine.Render(frameTime);
     g_machine.DrawBreakApart(frameTime);
     g_font.DrawShadows(device);
     Pending("CBonuses::Render");
     g_machine.DrawSideLines();
-    Pending("CMessages::Draw");
+    g_messages.Draw();
     DrawPointSpriteEffects(device);
 }
