@@ -1,6 +1,7 @@
 // The ball manager in a default arena, as the game runs it: the machine is the bat at a fixed
 // place, the current game answers for the level flow, the clock is frozen and moved by the test,
-// the sounds are heard through the audio stand-in and the calls into parts not built yet counted.
+// the sounds are heard through the audio stand-in and the calls into parts not built yet counted;
+// the effects the balls start are held by their owners.
 #pragma once
 
 #include "game/balls.h"
@@ -11,6 +12,7 @@
 #include "game/machine.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/test_api.h"
+#include "support/effects.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 
@@ -26,10 +28,7 @@ inline float Length(const D3DXVECTOR3& v)
 }
 
 // Names the balls reach that are not built yet.
-inline constexpr const char* EXPLOSION = "CExplosions::Add";
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
-inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
-inline constexpr const char* LAMP_EMITTER = "CExplosions::UpdateBlockEmitter";
 
 class BallsTest : public ::testing::Test
 {
@@ -90,7 +89,14 @@ protected:
         SBat{0, -40, 0, 15, 1.4f, 0, 0, 0, 0, 0, 0, 0, 0}.To(g_machine);
         g_laserTowers.lostBall = 0;
         sounds.Clear();
+        Forget();
+    }
+
+    // The logs and the effects started so far.
+    void Forget()
+    {
         pending.Clear();
+        qv::test::ClearEffects();
     }
 
     void TearDown() override
@@ -133,7 +139,8 @@ protected:
         return n;
     }
 
+    qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION, BONUS_DROP, SPLINTERS, LAMP_EMITTER};
+    qv::test::CPendingLog pending{BONUS_DROP};
     SBat savedBat{};
 };

@@ -130,7 +130,7 @@ TEST_F(Blocks, BounceInAPlayStep)
     EXPECT_FLOAT_EQ(b->y, 17 - 1.05f * 2.8f);
     EXPECT_EQ(g_blockField.blockCount, 0); // one hit point: destroyed and removed
     EXPECT_EQ(g_game.score, 100);
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
     EXPECT_EQ(pending.Count(BONUS_DROP), 1); // its own bonus
 }
 
@@ -145,11 +145,11 @@ TEST_F(Blocks, HitCellIsThatOfTheWinningFace)
     block->bonus = 2;
     Cell(7, 5, 0);                       // right of the last cell
     CBlock* beforeFirst = Cell(4, 5, 0); // left of the first cell
-    pending.Clear();
+    Forget();
     At(20.25f, 0, -1, 0)->HitBlocks();
     ASSERT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(g_blockField.blocks->head->item, beforeFirst);
-    EXPECT_EQ(pending.Count(EXPLOSION), 2);
+    EXPECT_EQ(g_explosions.count, 2);
     EXPECT_EQ(pending.Count(BONUS_DROP), 1);
 }
 
@@ -161,10 +161,10 @@ TEST_F(Blocks, WearsDownThenBreaks)
     EXPECT_EQ(block->hitPoints, 1);
     EXPECT_EQ(block->subsetCount, 1);
     EXPECT_EQ(sounds.Heard(), std::vector<int>{3});
-    EXPECT_EQ(pending.Count(EXPLOSION), 0);
+    EXPECT_EQ(g_explosions.count, 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(g_blockField.blockCount, 0);
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
 }
 
 TEST_F(Blocks, OneBlockPerBallAndStep)
@@ -205,12 +205,12 @@ TEST_F(Blocks, FireBallBurnsTheNeighboursOfTheHitCell)
                                   Cell(5, 5, 1)};
     const CBlock* survivors[] = {Cell(4, 4, 0), Cell(5, 7, 0), Cell(5, 5, 2), Cell(6, 6, 0)};
     (void)neighbours;
-    pending.Clear();
+    Forget();
 
     SBall* b = At(0, -5.25f, 0, 1); // into the bottom face of (5, 5, 0)
     b->HitBlocks();
     EXPECT_LT(b->direction.y, 0); // fire balls still bounce
-    EXPECT_EQ(pending.Count(EXPLOSION), 6);
+    EXPECT_EQ(g_explosions.count, 6);
     EXPECT_EQ(g_blockField.blockCount, 4); // one removal per destroyed block
     int left = 0;
     for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
@@ -306,7 +306,7 @@ TEST_F(Blocks, BlastBlockGoesAtOnceAndTakesItsNeighbours)
     nextBlast->type = 62;
     Cell(4, 5, 0);
     At(0, -5.25f, 0, 1)->HitBlocks();
-    EXPECT_EQ(pending.Count(EXPLOSION), 2); // the hit one and the plain neighbour
+    EXPECT_EQ(g_explosions.count, 2); // the hit one and the plain neighbour
     // The neighbouring blast block waits for its own timer.
     ASSERT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(static_cast<CBlock*>(g_blockField.blocks->head->item), nextBlast);
@@ -319,13 +319,18 @@ TEST_F(Blocks, HiddenLampBlockTurnsVisibleAndGainsAHitPoint)
     CBlock* lamp = Block(0, 0, 6, 3, 2);
     lamp->type = 66;
     lamp->colour = 0x00FF0000;
+    // Its glow, as the level reader makes it, at the half point of the block.
+    ASSERT_TRUE(g_explosions.Add(g_app.device, 0, 0, -2.5f, lamp->colour, EMITTER_SPRAY, 2));
+    const CExplosion& glow = *qv::test::Explosion(0);
+    const float speed = glow.speed1;
+    ASSERT_NE(speed, 40);
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(lamp->hitPoints, 3);
     EXPECT_EQ(lamp->colour, 0x78FF0000u);
-    EXPECT_EQ(pending.Count(LAMP_EMITTER), 0);
+    EXPECT_EQ(glow.speed1, speed); // gaining a hit point leaves the glow alone
     At(0, -5.25f, 0, 1)->HitBlocks();
     EXPECT_EQ(lamp->hitPoints, 2);
-    EXPECT_EQ(pending.Count(LAMP_EMITTER), 1);
+    EXPECT_EQ(glow.speed1, 40); // two hit points left: a livelier glow
 }
 
 TEST_F(Blocks, RamSwitchesOnAndStarts)

@@ -30,7 +30,7 @@ TEST_F(Manager, DefaultsWithoutSettingsFile)
     EXPECT_FLOAT_EQ(b->speed, 10);
     EXPECT_FLOAT_EQ(b->direction.y, 1);
     EXPECT_EQ(sounds.Heard(), std::vector<int>{26});
-    EXPECT_EQ(pending.Count(EXPLOSION), 1); // the serve flash
+    EXPECT_EQ(g_explosions.count, 1); // the serve flash
     g_balls.SetMode(0);
     EXPECT_FLOAT_EQ(b->radius, 2.8f);
 }
@@ -143,14 +143,14 @@ TEST_F(Manager, RemoveLostBallOnlyTakesBallsOutOfPlay)
     g_balls.RemoveLostBall();
     EXPECT_EQ(g_balls.count, 2);
     EXPECT_TRUE(sounds.Heard().empty());
-    EXPECT_EQ(pending.Count(SPLINTERS), 0);
+    EXPECT_EQ(qv::test::Splinters(), 0);
 
     second->inPlay = 0;
     g_balls.RemoveLostBall();
     EXPECT_EQ(g_balls.count, 1);
     EXPECT_EQ(ListLength(), 1);
     EXPECT_EQ(sounds.Heard(), std::vector<int>{0});
-    EXPECT_EQ(pending.Count(SPLINTERS), 1);
+    EXPECT_EQ(qv::test::Splinters(), 1);
     EXPECT_TRUE(g_balls.FirstBall()->inPlay);
 
     g_balls.RemoveAll();
@@ -175,13 +175,13 @@ TEST_F(Manager, ModesAndTheirRadii)
     g_balls.SetMode(BALL_BIG_OFF);
     EXPECT_FLOAT_EQ(held->radius, 2.8f);
     EXPECT_FALSE(g_balls.HasMode(6));
-    pending.Clear();
+    Forget();
     g_balls.SetMode(BALL_FIRE_ON);
     EXPECT_TRUE(g_balls.HasMode(6));
-    EXPECT_EQ(pending.Count(EXPLOSION), 1); // a flash at the one ball
+    EXPECT_EQ(g_explosions.count, 1); // a flash at the one ball
     g_balls.SetMode(BALL_FIRE_OFF);
     EXPECT_EQ(g_balls.modeFlags, 1);
-    EXPECT_EQ(pending.Count(EXPLOSION), 2);
+    EXPECT_EQ(g_explosions.count, 2);
 
     g_balls.ApplyToAll(BALL_HOLD);
     EXPECT_TRUE(held->held);

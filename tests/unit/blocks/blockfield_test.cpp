@@ -231,12 +231,25 @@ TEST_F(BlockField, CountsRequiredBlocksAndTracksLamps)
 {
     Place(0, 0, 0, 63);
     Place(1, 0, 0, 164);
-    Place(2, 0, 0, 58);
+    const CBlock* lamps[] = {Place(2, 0, 0, 58), nullptr};
     Place(3, 0, 0, 1);
-    Place(4, 0, 0, 66);
+    lamps[1] = Place(4, 0, 0, 66);
+    // The glows the level reader made, out of place, with a burst between them.
+    IDirect3DDevice9* device = g_app.device;
+    ASSERT_TRUE(g_explosions.Add(device, 0, 0, 0, 0xFFFFFFFF, EMITTER_SPRAY, 1));
+    ASSERT_TRUE(g_explosions.Add(device, 0, 0, 0, 0xFFFFFFFF, EXPLOSION_BURST, 0));
+    ASSERT_TRUE(g_explosions.Add(device, 0, 0, 0, 0xFFFFFFFF, EMITTER_SPRAY, 2));
     g_blockField.UpdateFalling(0);
     EXPECT_EQ(g_blockField.requiredCount, 3);
-    EXPECT_EQ(Reached(LAMP_GLOW_MOVES), 2); // one glow for each lamp
+    // The n-th lamp's glow stands at the half point of its block.
+    for (int i = 0; i < 2; ++i)
+    {
+        const D3DXVECTOR3& p = lamps[i]->position;
+        EXPECT_EQ(qv::test::Explosion(2 * i)->position,
+                  D3DXVECTOR3(p.x / 2, p.y / 2, p.z / 2 - 2.5f))
+            << i;
+    }
+    EXPECT_EQ(qv::test::Explosion(1)->position, D3DXVECTOR3(0, 0, 0));
 }
 
 TEST_F(BlockField, RemovalScores)
@@ -390,8 +403,16 @@ TEST_F(BlockField, SplintersOfLargeBlocks)
         // The removal bursts at each place.
         b->hitPoints = 0;
         b->removalTimer = 0;
+        b->colour = 0xFF123456;
         g_blockField.RemoveDestroyedBlock();
-        EXPECT_EQ(Reached(SPLINTERS), n) << c.type;
+        ASSERT_EQ(qv::test::Splinters(), n) << c.type;
+        for (int i = 0; i < n; i++)
+        {
+            const SSplinterBurst& burst = *qv::test::SplinterBurst(i);
+            EXPECT_EQ(burst.position, places[i].at) << c.type;
+            EXPECT_EQ(burst.kind, places[i].kind) << c.type;
+            EXPECT_EQ(burst.colour, 0xFF123456u) << c.type;
+        }
     }
 }
 
@@ -402,10 +423,18 @@ TEST_F(BlockField, LampsGeneratorsAndTheirEffects)
     CBlock* lamp = Place(1, 0, 0, 66);
     generator->hitPoints = lamp->hitPoints = 0;
     generator->removalTimer = 0; // two rows high: a large block
+    // A burst at the lamp's half point before its glow: only the glow ends with the lamp.
+    const D3DXVECTOR3 half(lamp->position.x / 2, lamp->position.y / 2, lamp->position.z / 2 - 2.5f);
+    ASSERT_TRUE(
+        g_explosions.Add(g_app.device, half.x, half.y, half.z, 0xFFFFFFFF, EXPLOSION_BURST, 0));
+    ASSERT_TRUE(g_explosions.Add(g_app.device, half.x, half.y, half.z + 0.9f, 0xFFFFFFFF,
+                                 EMITTER_SPRAY, 2));
+    const float burstLife = qv::test::Explosion(0)->life;
     g_blockField.RemoveDestroyedBlock();
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_blockField.generatorsLeft, 0);
-    EXPECT_EQ(Reached(LAMP_GLOW_ENDS), 1); // the lamp's, not the generator's
+    EXPECT_EQ(qv::test::Explosion(0)->life, burstLife);
+    EXPECT_EQ(qv::test::Explosion(1)->life, -1); // ends at the next step
 }
 
 TEST_F(BlockField, HiddenBlocksShowOnceNothingIsInFront)

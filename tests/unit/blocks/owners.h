@@ -1,6 +1,6 @@
 // The owners the block field and the level reader work on, set to a known state: the arena, the
 // current game, the bat, the display width and the music; the sounds heard and the calls into
-// parts not built yet are logged.
+// parts not built yet are logged, the effects started held by their owners.
 #pragma once
 
 #include "engine/appstate.h"
@@ -9,25 +9,22 @@
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "support/effects.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 
 #include <cstring>
 
 // Names the blocks and the level reader reach that are not built yet.
-inline constexpr const char* EXPLOSION = "CExplosions::Add";
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
-inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
-inline constexpr const char* LAMP_GLOW_MOVES = "CExplosions: lamp glows follow their blocks";
-inline constexpr const char* LAMP_GLOW_ENDS = "CExplosions: a lamp block's glow ends";
 inline constexpr const char* MIXER_LAUNCH = "CMixers::Add";
 
 struct SBlockOwners
 {
+    qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION,       BONUS_DROP,     BONUS_CHOICE, SPLINTERS,
-                                  LAMP_GLOW_MOVES, LAMP_GLOW_ENDS, MIXER_LAUNCH};
+    qv::test::CPendingLog pending{BONUS_DROP, BONUS_CHOICE, MIXER_LAUNCH};
 
     // Nothing of the game outside the block field was changed or asked for.
     bool Untouched()
@@ -37,10 +34,9 @@ struct SBlockOwners
                g_game.blocksBeforeRandomBonus == 5 && g_machine.y == -1000 &&
                g_sound.musicOrder == 0 && g_field.halfWidth == fresh.halfWidth &&
                g_field.top == fresh.top && g_field.basePlaneIndex == -1 &&
-               g_field.backgroundIndex == -1 && sounds.Heard().empty() &&
-               pending.Count(EXPLOSION) == 0 && pending.Count(BONUS_DROP) == 0 &&
-               pending.Count(BONUS_CHOICE) == 0 && pending.Count(SPLINTERS) == 0 &&
-               pending.Count(LAMP_GLOW_MOVES) == 0 && pending.Count(LAMP_GLOW_ENDS) == 0;
+               g_field.backgroundIndex == -1 && sounds.Heard().empty() && g_explosions.count == 0 &&
+               qv::test::Splinters() == 0 && pending.Count(BONUS_DROP) == 0 &&
+               pending.Count(BONUS_CHOICE) == 0;
     }
 };
 
@@ -65,6 +61,7 @@ inline void ResetOwners()
     g_sound.musicOrder = 0;
     Owners().sounds.Clear();
     Owners().pending.Clear();
+    qv::test::ClearEffects();
     g_blockField.Clear();
     g_blockField.mixersOut = g_blockField.generatorsLeft = 0;
     g_blockField.breakSoundCooldown = 0;

@@ -1,10 +1,9 @@
 // The level flow on level folders of small hand-made level files, with one player: balls in
 // g_balls, the continue screen through a recording menus object, the floating messages and
-// effects (not built yet) counted where the flow reaches them.
+// explosions the flow starts held by their owners (only the flow is stepped, so none goes).
 #pragma once
 
 #include "app/gameapp.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
@@ -13,6 +12,7 @@
 #include "game/game.h"
 #include "game/gamemenus.h"
 #include "game/machine.h"
+#include "support/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,7 @@ protected:
         g_app.english = true;
         g_machine.ResetSuperWeapon();
         g_machine.ResetForLevel();
-        messagesBefore = PendingCount("CMessages::Add");
-        explosionsBefore = PendingCount("CExplosions::Add");
+        Forget();
     }
     void TearDown() override
     {
@@ -73,14 +72,18 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    // Floating messages and explosions the flow asked for since the start of the test (or the
-    // last Forget).
-    int Messages() const { return PendingCount("CMessages::Add") - messagesBefore; }
-    int Explosions() const { return PendingCount("CExplosions::Add") - explosionsBefore; }
-    void Forget()
+    // Floating messages and explosions the flow started since the start of the test, the last
+    // Forget or the last level start (which clears them).
+    static int Messages() { return qv::test::Messages(); }
+    static int Explosions() { return g_explosions.count; }
+    static void Forget() { qv::test::ClearEffects(); }
+    // Whether every message held is of that group.
+    static bool AllMessagesOfGroup(int group)
     {
-        messagesBefore = PendingCount("CMessages::Add");
-        explosionsBefore = PendingCount("CExplosions::Add");
+        for (SPtrListNode* n = g_messages.list->head; n; n = n->next)
+            if (static_cast<const SMessage*>(n->item)->group != group)
+                return false;
+        return true;
     }
 
     // A level set folder of `levels` files; level n holds n one-cell blocks in row 0.
@@ -120,7 +123,7 @@ protected:
         }
         return t;
     }
+    qv::test::CEffectsDevice effects;
     SRecordedMenus menus;
     std::string root;
-    int messagesBefore = 0, explosionsBefore = 0;
 };

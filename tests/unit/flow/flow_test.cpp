@@ -126,6 +126,7 @@ TEST_F(FlowTest, LostLivesServeANewBallUntilTheGameIsOver)
     EXPECT_EQ(g_balls.count, 0); // no ball after the last life
     EXPECT_EQ(g_app.players[0].savedLevel, 0);
     EXPECT_EQ(Messages(), 3); // the game-over texts
+    EXPECT_TRUE(AllMessagesOfGroup(MESSAGE_GAME_OVER));
 
     // The blocks crumble one after every 0.1 s wait and score nothing (the serve flashes of the
     // balls before are not counted).
@@ -161,6 +162,7 @@ TEST_F(FlowTest, CompletedLevelWaitsTheDelayThenLoadsTheNextAndAdvancesTheRecord
 
     CompleteLevel();
     EXPECT_EQ(Messages(), 2); // level complete and its second line
+    EXPECT_TRUE(AllMessagesOfGroup(MESSAGE_LEVEL_COMPLETE));
     EXPECT_EQ(g_balls.count, 0);
     EXPECT_EQ(g_balls.list->head, nullptr);
     EXPECT_FLOAT_EQ(g_game.levelCompleteCountdown, g_game.delayAfterLevel);

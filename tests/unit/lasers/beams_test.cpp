@@ -143,7 +143,8 @@ TEST_F(Beams, ColourKeysByKindAndColourSet)
     EXPECT_NE(key("config_1", "start_color_1"), key("config_1", "start_color_2"));
 }
 
-TEST_F(Beams, ABadPointCountMakesNoBeamAndSaysSo)
+// The first beam of the run that cannot be made says so; the ones after it fail quietly.
+TEST_F(Beams, ABadPointCountMakesNoBeamAndSaysSoOnce)
 {
     for (const char* number : {"0", "5000", "-3"})
     {
@@ -155,11 +156,17 @@ TEST_F(Beams, ABadPointCountMakesNoBeamAndSaysSo)
         EXPECT_EQ(g_lasers.count, 0);
         EXPECT_EQ(g_lasers.list->head, nullptr);
         const auto boxes = qv::test::TakeMessageBoxes();
+        if (number[0] != '0')
+        {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Can't create explosion");
         EXPECT_EQ(boxes[0].caption, "Quorvex 2");
     }
     // No device: no buffer, no beam.
+    g_failedEffectReported = false;
     EXPECT_FALSE(g_lasers.Add(nullptr, 70, 20, -20, 0, 20, 0, nullptr));
     EXPECT_EQ(qv::test::TakeMessageBoxes().size(), 1u);
     EXPECT_EQ(g_lasers.count, 0);
@@ -174,7 +181,14 @@ TEST_F(Beams, ABeamArrivesInItsFirstStepAndAgainUntilItIsRemoved)
     const float now = float(DXUTTimer(TIMER_GETABSOLUTETIME));
     g_lasers.Update(0.02f);
     // Both arrived: the head moved one step, every other point lies on the end offset.
-    EXPECT_EQ(pending.Count(EXPLOSION), 2);
+    ASSERT_EQ(g_explosions.count, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CExplosion& hit = *qv::test::Explosion(i);
+        EXPECT_EQ(hit.type, EXPLOSION_SPINNING_BURST);
+        EXPECT_EQ(hit.texture, 2);
+        EXPECT_EQ(hit.position, e); // where the beam ends
+    }
     EXPECT_EQ(g_laserTowers.lostBall, 1);
     ASSERT_EQ(g_lasers.count, 1); // one beam goes per step, the first
     const CLaser& l = *Beam(0);
@@ -188,7 +202,7 @@ TEST_F(Beams, ABeamArrivesInItsFirstStepAndAgainUntilItIsRemoved)
 
     g_laserTowers.lostBall = 0;
     g_lasers.Update(0.02f);
-    EXPECT_EQ(pending.Count(EXPLOSION), 3); // the second beam arrived again
+    EXPECT_EQ(g_explosions.count, 3); // the second beam arrived again
     EXPECT_EQ(g_laserTowers.lostBall, 1);
     EXPECT_EQ(g_lasers.count, 0);
     EXPECT_EQ(g_lasers.list->head, nullptr);
@@ -211,7 +225,7 @@ TEST_F(Beams, TheLostBallGoesWithTheLastBeamFiredAtIt)
     EXPECT_FALSE(InBallList(lost));
     EXPECT_TRUE(InBallList(keep) && InBallList(alsoKept));
     EXPECT_EQ(sounds.Count(SOUND_BALL_BREAKS), 1);
-    EXPECT_EQ(pending.Count(SPLINTERS), 1);
+    EXPECT_EQ(qv::test::Splinters(), 1);
 }
 
 // A block beam between the pair's two does not make the ball go with the first of them, and
@@ -252,7 +266,7 @@ TEST_F(Beams, ABlockBeamDestroysItsBlockOnceAndRearmsTheTowers)
     EXPECT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(g_blockField.FindBlockAt(D3DXVECTOR3(12, 30, 0)), other);
     EXPECT_GT(g_game.score, score);
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
     EXPECT_EQ(pending.Count(BONUS_DROP), 1);
     EXPECT_EQ(g_laserTowers.active, 1); // time is left: the next shot may go
     ASSERT_EQ(g_lasers.count, 1);
@@ -265,7 +279,7 @@ TEST_F(Beams, ABlockBeamDestroysItsBlockOnceAndRearmsTheTowers)
     g_lasers.Update(0.02f);
     EXPECT_EQ(g_blockField.blockCount, 2);
     EXPECT_EQ(g_laserTowers.active, 0); // no time left: not armed
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
 }
 
 TEST_F(Beams, DrawnAsPointsFromTheMuzzleWithTheBeamStates)

@@ -1,7 +1,7 @@
 // The laser towers and beams in the game started once on the null backends (the data set's
 // "laser.ini", the machine's models, a null device): a 10 x 10 field, no balls, no beams, the
-// towers at rest, the clock frozen and moved by the steps; sounds heard and the calls into parts
-// not built yet counted.
+// towers at rest, no effects, the clock frozen and moved by the steps; sounds heard and the calls
+// into parts not built yet counted.
 #pragma once
 
 #include "editor/editor.h"
@@ -14,6 +14,7 @@
 #include "game/lasertowers.h"
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
+#include "support/effects.h"
 #include "support/null_game.h"
 #include "support/pending.h"
 #include "support/sounds.h"
@@ -22,10 +23,7 @@
 
 #include <cstring>
 
-inline constexpr const char* EXPLOSION = "CExplosions::Add";
-inline constexpr const char* SPLINTERS = "CSplinterBursts::Add";
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
-inline constexpr const char* MESSAGE = "CMessages::Add";
 
 inline constexpr int SOUND_LASER = 22;
 inline constexpr int SOUND_BALL_BREAKS = 0;
@@ -75,6 +73,7 @@ protected:
         g_laserTowers.ResetForLevel();
         g_game.gameOver = false;
         g_game.levelCompleteCountdown = 0;
+        qv::test::ClearEffects();
     }
 
     // A ball that has just left play at (x, y, z); it stays there while only the towers and
@@ -148,5 +147,5 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{EXPLOSION, SPLINTERS, BONUS_DROP, MESSAGE};
+    qv::test::CPendingLog pending{BONUS_DROP};
 };

@@ -98,15 +98,15 @@ TEST_F(Lives, TheLastLifeLostEndsTheGame)
     const int score = g_game.score;
     ASSERT_GE(StepsUntil([] { return g_game.gameOver; }, 10), 0);
     EXPECT_EQ(g_game.lives, 0);
-    EXPECT_EQ(g_balls.count, 0);          // no new ball
-    EXPECT_EQ(pending.Count(MESSAGE), 3); // the game-over texts
+    EXPECT_EQ(g_balls.count, 0);                                // no new ball
+    EXPECT_EQ(qv::test::MessagesOfGroup(MESSAGE_GAME_OVER), 3); // the game-over texts
     EXPECT_EQ(g_app.players[0].savedLevel, 0);
     EXPECT_EQ(g_app.gameState, GAME_STATE_PLAY); // waiting for a key
     // The blocks crumble, scoring nothing; no further life is lost.
     Steps(1);
     EXPECT_EQ(g_blockField.blockCount, 0);
     EXPECT_EQ(g_game.score, score);
-    EXPECT_EQ(pending.Count(MESSAGE), 3);
+    EXPECT_EQ(qv::test::MessagesOfGroup(MESSAGE_GAME_OVER), 3);
     EXPECT_TRUE(g_game.gameOver);
 }
 

@@ -49,7 +49,7 @@ TEST_F(Towers, TheyTurnToALostBallFireOnePairAndTheBallGoesWithTheSecondBeam)
     // Both beams went in that step; the first is gone, the second still aims at the ball from
     // the other muzzle.
     EXPECT_EQ(sounds.Count(SOUND_LASER), 2);
-    EXPECT_EQ(pending.Count(EXPLOSION), 2);
+    EXPECT_EQ(g_explosions.count, 2);
     ASSERT_EQ(g_lasers.count, 1);
     const int second = rightOn ? TOWER_LEFT : TOWER_RIGHT;
     const CLaser& beam = *Beam(0);
@@ -67,8 +67,8 @@ TEST_F(Towers, TheyTurnToALostBallFireOnePairAndTheBallGoesWithTheSecondBeam)
     EXPECT_TRUE(InBallList(keep));
     EXPECT_FALSE(InBallList(lost));
     EXPECT_EQ(sounds.Count(SOUND_BALL_BREAKS), 1);
-    EXPECT_EQ(pending.Count(SPLINTERS), 1);
-    EXPECT_EQ(pending.Count(EXPLOSION), 3);
+    EXPECT_EQ(qv::test::Splinters(), 1);
+    EXPECT_EQ(g_explosions.count, 3);
     for (int i = 0; i < 50; ++i)
         Step();
     EXPECT_EQ(sounds.Count(SOUND_LASER), 2);

@@ -333,8 +333,18 @@ TEST_F(LevelFile, SpecialTypes)
     std::vector<CBlock*> b = Blocks();
     EXPECT_FLOAT_EQ(b[0]->generatorTimer, 3.5f);
     EXPECT_EQ(b[0]->generatorClear, 1);
-    EXPECT_EQ(Owners().pending.Count(EXPLOSION), 2); // a glow for each lamp
-    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1);     // ram switched off: red
+    // A glow for each lamp at the half point of its block, in its colour, texture 1 or 2.
+    ASSERT_EQ(g_explosions.count, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CExplosion& glow = *qv::test::Explosion(i);
+        const D3DXVECTOR3& p = b[2 + i]->position;
+        EXPECT_EQ(glow.type, EMITTER_SPRAY);
+        EXPECT_EQ(glow.texture, 1 + i);
+        EXPECT_EQ(glow.colour, b[2 + i]->colour);
+        EXPECT_EQ(glow.position, D3DXVECTOR3(p.x / 2, p.y / 2, p.z / 2 - 2.5f));
+    }
+    EXPECT_EQ(b[4]->stateMaterial.Diffuse.r, 1); // ram switched off: red
     EXPECT_EQ(b[5]->colorMaterial.Specular.r, 1);
     EXPECT_FLOAT_EQ(b[4]->colorMaterial.Specular.r, 0.15f);
 }
