@@ -9,6 +9,7 @@
 #include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/lasers.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
 
@@ -115,6 +116,8 @@ CBlock* CBlockField::AddCrate(float x, float y)
 void CBlockField::Clear()
 {
     blocks->DeleteAll();
+    if (this == &g_blockField)
+        ForgetBlock(nullptr);
     cells.Clear();
     hiddenBlocks.clear();
     hiddenKnown = false;
@@ -132,6 +135,8 @@ bool CBlockField::Release()
     if (blocks)
     {
         blocks->DeleteAll();
+        if (this == &g_blockField)
+            ForgetBlock(nullptr);
         delete blocks;
     }
     blocks = new CPtrList;
@@ -422,6 +427,8 @@ void CBlockField::RemoveDestroyedBlock()
         BreakBlock(*this, *chosen, inPlay && !g_game.gameOver);
         // The position outlives the block for the random bonus.
         const D3DXVECTOR3 at = chosen->position;
+        if (this == &g_blockField)
+            ForgetBlock(chosen);
         cells.Forget(chosen);
         hiddenBlocks.erase(std::remove(hiddenBlocks.begin(), hiddenBlocks.end(), chosen),
                            hiddenBlocks.end());

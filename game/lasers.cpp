@@ -94,6 +94,20 @@ bool InBlockField(const CBlock* block)
     return false;
 }
 
+void ForgetBlock(const CBlock* block)
+{
+    if (g_lasers.list)
+        for (SPtrListNode* n = g_lasers.list->head; n; n = n->next)
+        {
+            CLaser& l = *static_cast<CLaser*>(n->item);
+            if (!block || l.target == block)
+                l.target = nullptr;
+        }
+    for (CBlock*& t : g_laserTowers.targets)
+        if (!block || t == block)
+            t = nullptr;
+}
+
 bool CLaser::Init(IDirect3DDevice9* device, float sx, float sy, float sz, float ex, float ey,
                   float ez, CBlock* targetBlock, int colourSet)
 {

@@ -80,3 +80,6 @@ extern CLasers g_lasers;
 
 // Whether the block is still one of the game's block field (blocks are known by identity).
 bool InBlockField(const CBlock* block);
+// A block leaves the game's field (or every block does, for null): no beam and no tower keeps it
+// as its target, so that a block made later at the same address is never taken for it.
+void ForgetBlock(const CBlock* block);

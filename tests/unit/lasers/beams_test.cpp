@@ -282,6 +282,22 @@ TEST_F(Beams, ABlockBeamDestroysItsBlockOnceAndRearmsTheTowers)
     EXPECT_EQ(g_explosions.count, 1);
 }
 
+// A block destroyed while a beam flies at it is forgotten by the beam and the towers: a block
+// made afterwards (the allocator often hands out the same address) is not shot for it.
+TEST_F(Beams, ABlockGoneBeforeItsBeamArrivesIsForgotten)
+{
+    CBlock* first = Block(0, 30);
+    g_laserTowers.targets[TOWER_RIGHT] = first;
+    ASSERT_TRUE(g_lasers.Add(g_app.device, 70, 10, -20, 0, 30, 0, first));
+    first->hitPoints = 0;
+    g_blockField.RemoveDestroyedBlock();
+    EXPECT_EQ(Beam(0)->target, nullptr);
+    EXPECT_EQ(g_laserTowers.targets[TOWER_RIGHT], nullptr);
+    Block(0, 30);
+    g_lasers.Update(0.02f);
+    EXPECT_EQ(g_blockField.blockCount, 1);
+}
+
 TEST_F(Beams, DrawnAsPointsFromTheMuzzleWithTheBeamStates)
 {
     const D3DXVECTOR3 s(60, 10, -20), e(0, -50, 0);
