@@ -1,6 +1,5 @@
 #include "fx/splinters.h"
 
-#include "engine/animation.h"
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/material.h"
@@ -114,6 +113,28 @@ SSplinterBurst& Burst(SPtrListNode* node)
     return *static_cast<SSplinterBurst*>(node->item);
 }
 
+// A piece's hop: its hop direction turns upward by HOP_RISE a second until it points up, the
+// height follows it, and a piece back on the ground has one hop less and turns down again. One
+// hop of a second lifts a piece amplitude x (t - t squared).
+void Hop(SSplinter& s, float dt)
+{
+    if (s.hopsLeft <= 0)
+        return;
+    const float reach = s.amplitude * float(s.hopsLeft) / float(s.maxHops);
+    if (s.hopDirection.z < 1)
+        s.hopDirection.z += HOP_RISE * dt;
+    if (std::fabs(s.hopDirection.z) > 1)
+        D3DXVec3Normalize(&s.hopDirection, &s.hopDirection);
+    s.height -= reach * dt * s.hopDirection.z;
+    if (s.height < 0)
+    {
+        s.height = 0;
+        --s.hopsLeft;
+        s.hopDirection.z = -s.hopDirection.z;
+        D3DXVec3Normalize(&s.hopDirection, &s.hopDirection);
+    }
+}
+
 // One step of a burst that has not faded out.
 void StepPieces(SSplinterBurst& b, float dt)
 {
@@ -133,8 +154,7 @@ void StepPieces(SSplinterBurst& b, float dt)
         }
         b.material.Diffuse.a = b.fade;
         b.material.Ambient.a = b.fade;
-        BounceStep(s.amplitude, s.maxHops, s.hopsLeft, s.hopDirection, 0, 0, 1, HOP_RISE, s.height,
-                   dt);
+        Hop(s, dt);
     }
 }
 
