@@ -37,4 +37,6 @@ std::vector<std::vector<std::string>> TakeShellOpens();
 void SetLocalHour(int hour);
 void FreezeClock(bool frozen);
 void AdvanceClock(double seconds);
+// The frozen clock stands at that time (forward or back), so that what is seeded from it repeats.
+void SetFrozenClock(double seconds);
 } // namespace qv::test

@@ -117,4 +117,10 @@ void AdvanceClock(double seconds)
     if (seconds > 0.0)
         g_offset += seconds;
 }
+
+void SetFrozenClock(double seconds)
+{
+    if (g_frozen)
+        g_offset = seconds - g_frozenAt;
+}
 } // namespace qv::test
