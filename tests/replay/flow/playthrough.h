@@ -163,9 +163,7 @@ protected:
     }
 
     // A level folder of its own: each level a row of ten one-hit blocks across the top of a
-    // 10 x 10 field, or when lone one block in the top row, off the lines a ball served at the
-    // middle or at either end of the bat's travel flies along (a served ball leaves the bat
-    // straight up once the serve flash has cleared its served flag).
+    // 10 x 10 field, or one block in the top right corner when lone.
     std::string MakeLevelSet(int levels, bool lone = false)
     {
         if (levelRoot.empty())
@@ -182,7 +180,7 @@ protected:
             for (int array = 0; array < 6; ++array)
                 for (uint32_t i = 0; i < n; ++i)
                 {
-                    const uint32_t v[6] = {lone ? 2 : i, 0, 0, 1, 0xFFFFFFFF, 0};
+                    const uint32_t v[6] = {lone ? 9 : i, 0, 0, 1, 0xFFFFFFFF, 0};
                     w.push_back(v[array]);
                 }
             std::ofstream(dir + "/level_" + std::to_string(level) + ".bbl", std::ios::binary)

@@ -227,7 +227,7 @@ TEST_F(Behaviour, ARamRunningIntoABlastBlockTakesItsNeighbours)
     Place(3, 2, 1); // one layer nearer: not reached from a moving block
     // The blast block, the blocks above and below it and the ram beside it.
     EXPECT_EQ(g_blockField.CollideMovingBlock(ram, true), 4);
-    EXPECT_EQ(Reached(EXPLOSION), 4);
+    EXPECT_EQ(g_explosions.count, 4);
     EXPECT_EQ(ram->hitPoints, 0);
 }
 
@@ -348,7 +348,7 @@ TEST_F(Behaviour, ASinkingBlockCrushesTheBatWhileABallIsInPlay)
         EXPECT_EQ(g_machine.weapon, WEAPON_NONE);
         EXPECT_EQ(g_balls.count, 0);
         EXPECT_EQ(Sounds().Count(SOUND_BAT_CRUSHED), 1);
-        EXPECT_EQ(Reached(EXPLOSION), 1 + 3 + 1); // the block, three on the bat, the ball's flash
+        EXPECT_EQ(g_explosions.count, 1 + 3 + 1); // the block, three on the bat, the ball's flash
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(Behaviour, ABlastGoesOffAfterItsTimeAndChains)
     for (const CBlock* b : reached)
         EXPECT_FALSE(InField(b));
     EXPECT_EQ(g_blockField.blockCount, blocks - 5);
-    EXPECT_EQ(Reached(EXPLOSION), 1 + 4);
+    EXPECT_EQ(g_explosions.count, 1 + 4);
     EXPECT_EQ(Reached(BONUS_DROP), 1); // the second blast block's own
     EXPECT_EQ(second->hitPoints, 0);
     EXPECT_TRUE(InField(under));
@@ -382,9 +382,9 @@ TEST_F(Behaviour, ABlastGoesOffAfterItsTimeAndChains)
     const int later = StepUntil([&] { return !InField(second); }, 1);
     EXPECT_NEAR(later * 0.02f, 0.2f, 0.021f);
     EXPECT_FALSE(InField(nextToSecond));
-    EXPECT_EQ(Reached(EXPLOSION), 1 + 4 + 2);
+    EXPECT_EQ(g_explosions.count, 1 + 4 + 2);
     StepUntil([] { return false; }, 0.5f);
-    EXPECT_EQ(Reached(EXPLOSION), 1 + 4 + 2);
+    EXPECT_EQ(g_explosions.count, 1 + 4 + 2);
     EXPECT_EQ(Marks(), 2 * 10);
 }
 
@@ -409,7 +409,7 @@ TEST_F(Behaviour, AGeneratorLaunchesEveryIntervalWithinItsBudget)
     // A launch each 3.5 s, with its two effects; three mixers out use up the budget.
     int steps = StepUntil([] { return Reached(MIXER_LAUNCH) == 1; }, 10, 0.25f);
     EXPECT_EQ(steps, 15); // the timer goes below 0
-    EXPECT_EQ(Reached(EXPLOSION), 2);
+    EXPECT_EQ(g_explosions.count, 2);
     StepUntil([] { return false; }, 10, 0.25f);
     EXPECT_EQ(Reached(MIXER_LAUNCH), 3);
     EXPECT_EQ(g_blockField.mixersOut, 3);
@@ -437,7 +437,7 @@ TEST_F(Behaviour, AGeneratorBehindThePlayingPlaneOnlyShowsItsEffects)
     StepUntil([] { return false; }, 5 * 15 * 0.25f, 0.25f);
     EXPECT_EQ(Reached(MIXER_LAUNCH), 0);
     EXPECT_EQ(g_blockField.mixersOut, 0);
-    EXPECT_EQ(Reached(EXPLOSION), 2 * 5);
+    EXPECT_EQ(g_explosions.count, 2 * 5);
     EXPECT_EQ(g_blockField.launchIndex, 0); // five directions, then the first again
 }
 

@@ -18,8 +18,6 @@
 namespace
 {
 
-inline constexpr const char* MESSAGE = "CMessages::Add"; // two for a completed level
-
 class BlockDrawing : public ::testing::Test
 {
 protected:
@@ -97,7 +95,8 @@ protected:
     {
         return std::memcmp(&a, &b, sizeof a) == 0;
     }
-    static int Messages() { return PendingCount(MESSAGE); }
+    // Two for a completed level.
+    static int Messages() { return qv::test::MessagesOfGroup(MESSAGE_LEVEL_COMPLETE); }
 
     static inline IDirect3D9* s_d3d = nullptr;
     static inline IDirect3DDevice9* s_device = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/appstate.h"
 #include "engine/pending.h"
 #include "engine/scene.h"
+#include "fx/explosions.h"
 #include "game/blockfield.h"
 #include "game/blocktypes.h"
 #include "game/field.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-
-inline constexpr const char* EXPLOSION = "CExplosions::Add";
 
 class MachineDrawing : public ::testing::Test
 {
@@ -205,14 +204,15 @@ TEST_F(MachineDrawing, SuperWeaponRingsAndSparksInsideTheField)
     for (int i = 1; i <= 10; i++)
     {
         m.sparkClock = float(i) + 0.5f;
-        const int before = PendingCount(EXPLOSION);
+        const int before = g_explosions.count;
         m.Render(0.02f);
-        sparks += PendingCount(EXPLOSION) - before;
+        sparks += g_explosions.count - before;
         EXPECT_EQ(Of(qv::test::TakeMeshDraws(), Mesh(MODEL_RINGS)).size(), 3u);
     }
     EXPECT_EQ(m.sparksEmitted, 7);
     EXPECT_EQ(sparks, 7 * 3); // up and the two to the right; the left ones would be outside
     EXPECT_LT(m.ringAlpha, 1);
+    g_explosions.Clear();
 }
 
 TEST_F(MachineDrawing, BrokenApartOnlyThePiecesAreDrawn)
