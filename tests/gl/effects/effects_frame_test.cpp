@@ -355,7 +355,7 @@ TEST_F(EffectsFrame, PointSpritesOnlyBrighten)
     // Half their life on (the faint one, fading in over a longer life, shows in the play frame).
     const std::vector<std::pair<int, D3DXVECTOR3>> implosions = {
         {EXPLOSION_IMPLOSION_IN, {40, 30, -4}}, {EXPLOSION_IMPLOSION_OUT, {-40, 30, -4}}};
-    const std::vector<uint32_t> g = drawAlone(implosions, 0.05f, "plain_implosions");
+    const std::vector<uint32_t> g = drawAlone(implosions, 0.25f, "plain_implosions");
     for (const auto& [type, at] : implosions)
     {
         EXPECT_GT(BrighterNear(g, background, at, 100, 24), 20) << type;

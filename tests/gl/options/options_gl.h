@@ -8,10 +8,14 @@
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
+#include "game/machine.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 #include "menu/menuscreens.h"
@@ -369,6 +373,11 @@ protected:
         std::snprintf(g_game.scoreText, sizeof g_game.scoreText, "Score 0");
         g_balls.RemoveAll();
         g_balls.AddBall(D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), false);
+        // No effect or message of the game before flies through the frame.
+        g_explosions.Clear();
+        g_machine.effects.Clear();
+        g_splinters.Clear();
+        g_messages.Clear();
         g_app.gameState = GAME_STATE_PLAY;
         ResumeButton()->visible = false;
     }
@@ -443,6 +452,22 @@ protected:
         int n = 0;
         for (size_t i = 0; i < a.size(); ++i)
             n += MaxChannelDiff(a[i], b[i]) > 24;
+        return n;
+    }
+
+    // The same outside the rectangle [x0, x1) x [y0, y1) of frames w wide.
+    static int DifferingOutside(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                                int x0, int y0, int x1, int y1)
+    {
+        if (a.size() != b.size() || w <= 0)
+            return int(std::max(a.size(), b.size()));
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const int x = int(i % size_t(w)), y = int(i / size_t(w));
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            n += !inside && MaxChannelDiff(a[i], b[i]) > 24;
+        }
         return n;
     }
 

@@ -110,7 +110,10 @@ TEST_F(OptionsGl, ModeChangeKeepsEveryTextureAndModel)
 
     PreparePlay();
     const std::vector<uint32_t> playAfter = PlayFrame();
-    EXPECT_LE(Differing(playBefore, playAfter), 50);
+    // The ball's additive glows and tail band otherwise on a 16-bit frame than on a 32-bit one:
+    // the square about the ball is left out.
+    ASSERT_EQ(w, 1024);
+    EXPECT_LE(DifferingOutside(playBefore, playAfter, 412, 320, 612, 480), 50);
     EXPECT_GT(NotBlack(playAfter), w * h / 2);
     SaveFrame("mode_change_play_before", playBefore);
     SaveFrame("mode_change_play_after", playAfter);
