@@ -281,17 +281,22 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     Wait(1);
     const std::vector<unsigned char> resumedShot = Picture(window, w, h, "resumed");
 
-    // Every ball served and missed: the bat runs to the right wall, the ball comes down in the
-    // middle, the towers shoot the lost one and the next is served. A letter typed now and then
-    // ends the game-over pause (in play it does nothing); the score then goes into the table under
-    // the name and into the high-score file, which is watched, so that a slow machine, where a
-    // long frame counts for less play time, only takes longer.
+    // Every ball served and missed: a ball released from the bat leaves straight up. The first
+    // leaves the middle, scores and comes down there while the bat runs to the right wall; the
+    // next ones, served where the bat stands, are carried to the right wall, where no block is,
+    // and left there while the bat runs to the left one. The towers shoot each lost ball and the
+    // next is served. A letter typed now and then ends the game-over pause (in play it does
+    // nothing); the score then goes into the table under the name and into the high-score file,
+    // which is watched, so that a slow machine, where a long frame counts for less play time,
+    // only takes longer.
     const fs::path scoresFile = appData / "HighScores.dat";
     bool over = false;
     for (int round = 0; round < 12 && !over; ++round)
     {
+        if (round > 0)
+            Key(window, "Right", 2.0);
         Key(window, "space");
-        Key(window, "Right", 2.0);
+        Key(window, round == 0 ? "Right" : "Left", 2.0);
         for (int i = 0; i < 10 && !over; ++i)
         {
             Key(window, "a", 0.1);
