@@ -12,6 +12,7 @@
 #include "game/blockfield.h"
 #include "game/bonuses.h"
 #include "game/machine.h"
+#include "game/mixers.h"
 #include "menu/menucallbacks.h"
 #include "platform/dxut/dxut.h"
 
@@ -20,12 +21,13 @@ namespace
 
 // The six model lists whose device meshes go before a reset and come back after it, always in
 // this order: the blocks, the machine's model set, the game's mixers, the help page's mixers,
-// the game's bonuses, the help page's bonuses. The mixers' lists come with the mixers.
+// the game's bonuses, the help page's bonuses.
 void InvalidateMeshLists()
 {
     g_blockField.meshList.InvalidateDevice();
     g_machine.models.InvalidateDevice();
-    Pending("CMixers::meshes InvalidateDevice");
+    g_mixers.models.InvalidateDevice();
+    g_helpMixers.models.InvalidateDevice();
     g_bonuses.meshes.InvalidateDevice();
     g_helpBonuses.meshes.InvalidateDevice();
 }
@@ -34,7 +36,8 @@ void RestoreMeshLists()
 {
     g_blockField.meshList.RestoreDevice();
     g_machine.models.RestoreDevice();
-    Pending("CMixers::meshes RestoreDevice");
+    g_mixers.models.RestoreDevice();
+    g_helpMixers.models.RestoreDevice();
     g_bonuses.meshes.RestoreDevice();
     g_helpBonuses.meshes.RestoreDevice();
 }
@@ -161,7 +164,7 @@ void CGameApp::RebuildDevice()
 }
 
 // Every texture again (the texture loader shows progress 1 to 3), then the models with the
-// loading screen at 7 to 10. The mixers' lists come with the mixers.
+// loading screen at 7 to 10.
 void CGameApp::RestoreTexturesAndModels()
 {
     g_font.LoadTextures(false);
@@ -173,7 +176,7 @@ void CGameApp::RestoreTexturesAndModels()
     g_bonuses.meshes.RestoreDevice();
     ShowProgress(*this, 9);
     g_helpBonuses.meshes.RestoreDevice();
-    Pending("CMixers::meshes RestoreDevice");
+    g_mixers.models.RestoreDevice();
     ShowProgress(*this, 10);
-    Pending("CMixers::meshes RestoreDevice");
+    g_helpMixers.models.RestoreDevice();
 }

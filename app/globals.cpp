@@ -63,7 +63,7 @@ void CGameApp::Cleanup()
     g_splinters.Release();
     g_blockField.Release();
     // The arena holds nothing to release.
-    Pending("CMixers::Release");
+    g_mixers.Release();
     g_machine.Release();
     g_laserTowers.Release();
     g_editor.Release();
@@ -71,7 +71,7 @@ void CGameApp::Cleanup()
     g_lasers.Release();
     g_messages.Release();
     Pending("CBonuses::Release");
-    Pending("CMixers::Release");
+    g_helpMixers.Release();
     Pending("CBonuses::Release");
     g_font.ReleaseTextures();
     g_input.ReleaseMouse();

@@ -14,6 +14,7 @@
 #include "game/lasers.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
+#include "game/mixers.h"
 #include "menu/menu.h"
 #include "menu/menucallbacks.h"
 #include "platform/win32/win32.h"
@@ -29,9 +30,9 @@ void AddHelpBonus(float, float, float, int)
     Pending("CBonuses::Add");
 }
 
-void AddHelpMixer(int, float, float, float)
+void AddHelpMixer(int type, float x, float y, float z)
 {
-    Pending("CMixers::Add");
+    g_helpMixers.Add(type, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(x, y, z), true);
 }
 
 // The help pages' standing bonuses: three columns of kinds, one row every 10.85 units from the
@@ -99,11 +100,11 @@ void LoadModelsAndMenu()
     g_explosions.CreateBuffer(g_app.device);
     Pending("CBonuses::LoadMeshes");
     ShowProgress(7);
-    Pending("CMixers::Load");
+    g_helpMixers.Load();
     ShowProgress(8);
     Pending("CBonuses::LoadMeshes");
     g_lasers.Create(g_app.device);
-    Pending("CMixers::Load");
+    g_mixers.Load();
     ShowProgress(9);
 }
 

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
+#include "game/mixers.h"
 #include "platform/dxut/dxut.h"
 
 #include <cmath>
@@ -25,11 +26,9 @@ constexpr float BAT_SOUND_INTERVAL = 0.25f;
 constexpr float BAT_AIM_BELOW = 16.0f;
 constexpr float LOST_BALL_SPEED = 50.0f;
 constexpr int PUSH_OUT_MOVES = 200;
-constexpr D3DCOLOR MIXER_EXPLOSION = 0xFFFFBB00;
 
 constexpr int SOUND_BAT = 1;
 constexpr int SOUND_WALL = 2;
-constexpr int SOUND_BLOCK = 3;
 
 void Normalise(D3DXVECTOR3& v)
 {
@@ -41,11 +40,6 @@ D3DXVECTOR3 Across(const D3DXVECTOR3& d)
     D3DXVECTOR3 n(-d.y, d.x, 0);
     Normalise(n);
     return n;
-}
-
-bool Hidden(D3DCOLOR colour)
-{
-    return (colour >> 24) == 0;
 }
 
 void Explode(const D3DXVECTOR3& at, D3DCOLOR colour)
@@ -63,60 +57,11 @@ void PlaySound(int index)
     g_sound.Play(index, false, true);
 }
 
-// The face of a block a ball entered, with the cell it hit.
-struct SBlockHit
+void KillMixer(SMixer& m)
 {
-    enum EFace
-    {
-        NONE = -1,
-        LEFT,
-        RIGHT,
-        BOTTOM,
-        TOP
-    };
-    int face = NONE;
-    float penetration = 1000;
-    D3DXVECTOR3 cell{0, 0, 0};
-    int column = 0, row = 0;
-};
-
-// Faces are tried left, right, bottom, top; the least penetration wins, the earlier face on a
-// tie. A ball just touching a face (penetration 0) meets that face: the other faces that hold
-// then overlap only along that edge and would move the ball across the block. The hit cell is
-// the winning face's.
-SBlockHit EnteredFace(const SBall& ball, const CBlock& b)
-{
-    const float r = ball.radius;
-    const float L = ball.x - r, R = ball.x + r, B = ball.y - r, T = ball.y + r;
-    const float hw = b.halfWidth, hh = b.halfHeight;
-    const float bl = b.position.x - 6, br = b.position.x + 2 * hw - 6;
-    const float bt = b.position.y + 3, bb = b.position.y - 2 * hh + 3;
-    const int column = (int)b.column, row = (int)b.row;
-
-    SBlockHit hit;
-    auto consider = [&](int face, float penetration, float cx, float cy, int cc, int cr)
-    {
-        if (penetration >= 0 && penetration < hit.penetration)
-        {
-            hit.face = face;
-            hit.penetration = penetration;
-            hit.cell = D3DXVECTOR3(cx, cy, b.position.z);
-            hit.column = cc;
-            hit.row = cr;
-        }
-    };
-    const float x = b.position.x, y = b.position.y;
-    if (bl <= R && R <= br && bb <= T && B <= bt)
-        consider(SBlockHit::LEFT, std::fabs(R - bl), x, y, column, row);
-    if (bl <= L && L <= br && bb <= T && B <= bt)
-        consider(SBlockHit::RIGHT, std::fabs(L - br), x + 2 * hw - 12, y,
-                 column + (int)(hw / 6) - 1, row);
-    if (bb <= T && T <= bt && bl <= R && L <= br)
-        consider(SBlockHit::BOTTOM, std::fabs(T - bb), x, y - 2 * hh + 6, column,
-                 row + (int)(hh / 3) - 1);
-    if (bb <= B && B <= bt && bl <= R && L <= br)
-        consider(SBlockHit::TOP, std::fabs(B - bt), x, y, column, row);
-    return hit;
+    m.alive = 0;
+    Explode(D3DXVECTOR3(m.x, m.y, m.z), MIXER_EXPLOSION);
+    PlaySound(SOUND_MIXER_HIT);
 }
 
 bool PassedOver(const SBall& ball, const CBlock& b)
@@ -138,7 +83,7 @@ bool PassedOver(const SBall& ball, const CBlock& b)
 
 // The first block in list order that the ball entered, with the face and cell it hit; null
 // when it entered none.
-CBlock* FindHitBlock(const SBall& ball, SBlockHit& hit)
+CBlock* FindHitBlock(const SBall& ball, SBlockFace& hit)
 {
     const float r = ball.radius;
     return g_blockField.cells.First(ball.x - r, ball.y - r, ball.x + r, ball.y + r, ball.z,
@@ -146,8 +91,8 @@ CBlock* FindHitBlock(const SBall& ball, SBlockHit& hit)
                                     {
                                         if (PassedOver(ball, b))
                                             return false;
-                                        const SBlockHit entered = EnteredFace(ball, b);
-                                        if (entered.face == SBlockHit::NONE)
+                                        const SBlockFace entered = SphereEnteredFace(ball, b);
+                                        if (entered.face == SBlockFace::NONE)
                                             return false;
                                         hit = entered;
                                         return true;
@@ -155,22 +100,22 @@ CBlock* FindHitBlock(const SBall& ball, SBlockHit& hit)
 }
 
 // Out of the face it entered, 1.05 radii away, turned away from the block.
-void BounceOffFace(SBall& ball, const CBlock& b, const SBlockHit& hit)
+void BounceOffFace(SBall& ball, const CBlock& b, const SBlockFace& hit)
 {
     const float r = ball.radius;
     const float bl = b.position.x - 6, br = b.position.x + 2 * b.halfWidth - 6;
     const float bt = b.position.y + 3, bb = b.position.y - 2 * b.halfHeight + 3;
     switch (hit.face)
     {
-    case SBlockHit::LEFT:
+    case SBlockFace::LEFT:
         ball.x = bl - 1.05f * r;
         ball.direction.x = -std::fabs(ball.direction.x);
         break;
-    case SBlockHit::RIGHT:
+    case SBlockFace::RIGHT:
         ball.x = br + 1.05f * r;
         ball.direction.x = std::fabs(ball.direction.x);
         break;
-    case SBlockHit::BOTTOM:
+    case SBlockFace::BOTTOM:
         ball.y = bb - 1.05f * r;
         ball.direction.y = -std::fabs(ball.direction.y);
         break;
@@ -182,7 +127,7 @@ void BounceOffFace(SBall& ball, const CBlock& b, const SBlockHit& hit)
 }
 
 // A big or fire ball, or a blast block: the block goes at once. Returns the blocks destroyed.
-int DestroyAtOnce(CBlock& b, const SBlockHit& hit, CBlock*& ram)
+int DestroyAtOnce(CBlock& b, const SBlockFace& hit, CBlock*& ram)
 {
     b.hitPoints = 0;
     b.removalTimer = 0;
@@ -191,62 +136,6 @@ int DestroyAtOnce(CBlock& b, const SBlockHit& hit, CBlock*& ram)
     if (b.Type().IsRam())
         ram = &b;
     return 1;
-}
-
-// The hit of a normal ball: a hit point less (a hidden lamp gains one), a ram switched, a worn
-// subset, a throb, a hidden block shown. Returns the blocks destroyed (0 or 1).
-int Damage(CBlock& b, const SBlockHit& hit, CBlock*& ram)
-{
-    const SBlockType& type = b.Type();
-    bool pushed = false;
-    if (b.hitPoints > 0)
-    {
-        if (type.IsHitLamp() && Hidden(b.colour))
-        {
-            b.hitPoints++;
-        }
-        else
-        {
-            b.hitPoints--;
-            if (type.IsHitLamp() && b.hitPoints > 0)
-                g_explosions.UpdateBlockEmitter();
-        }
-        if (type.IsPusher())
-        {
-            pushed = true;
-        }
-        else if (type.IsRam())
-        {
-            if (b.SwitchOnOff())
-                ram = &b;
-        }
-        else if (type.WearsDown() && !b.IsLarge())
-        {
-            b.subsetCount = b.hitPoints;
-        }
-    }
-    if (type.IsOptional())
-    {
-        b.animationSpeed = std::fabs(b.animationSpeed);
-        b.throbbing = 1;
-    }
-    if (Hidden(b.colour))
-        b.SetColor((b.colour & 0x00FFFFFF) | 0x78000000);
-    int destroyed = 0;
-    if (b.hitPoints <= 0)
-    {
-        b.removalTimer = 0;
-        Explode(hit.cell, b.colour);
-        DropBonus(b, hit.cell);
-        destroyed = 1;
-    }
-    else
-    {
-        PlaySound(SOUND_BLOCK);
-    }
-    if (pushed)
-        g_blockField.PushBlock(b);
-    return destroyed;
 }
 
 } // namespace
@@ -380,7 +269,7 @@ void SBall::Update(float dt)
         }
         for (int i = 0; i < destroyed; i++)
             g_blockField.RemoveDestroyedBlock();
-        Pending("SBall: a held ball kills the mixers it touches");
+        KillTouchedMixers();
     }
     else
     {
@@ -395,7 +284,7 @@ void SBall::Update(float dt)
         z += direction.z * speed * dt;
         HitBlocks();
         HitBat();
-        Pending("SBall: a free ball hits a mixer");
+        HitMixer();
     }
 
     trace.Update(dt * (inPlay ? speed : 30.0f), D3DXVECTOR3(x, y, z));
@@ -426,7 +315,7 @@ void SBall::HexagonNudge()
 
 void SBall::HitBlocks()
 {
-    SBlockHit hit;
+    SBlockFace hit;
     CBlock* hitBlock = FindHitBlock(*this, hit);
     if (!hitBlock)
         return;
@@ -450,7 +339,7 @@ void SBall::HitBlocks()
     if (atOnce)
         destroyed = DestroyAtOnce(b, hit, ram);
     else
-        destroyed = Damage(b, hit, ram);
+        destroyed = g_blockField.TakeHit(b, hit.cell, ram);
     if (ram)
         g_blockField.StartSliding(ram);
 
@@ -465,6 +354,49 @@ void SBall::HitBlocks()
 
     for (int i = 0; i < destroyed; i++)
         g_blockField.RemoveDestroyedBlock();
+}
+
+void SBall::KillTouchedMixers()
+{
+    int killed = 0;
+    for (SPtrListNode* node = g_mixers.list->head; node; node = node->next)
+    {
+        SMixer& m = *static_cast<SMixer*>(node->item);
+        if (m.alive && CirclesOverlap(*this, m))
+        {
+            KillMixer(m);
+            killed++;
+        }
+    }
+    for (int i = 0; i < killed; i++)
+        g_mixers.RemoveDeadMixer();
+}
+
+// The first mixer the ball overlaps dies; the ball backs out of it and follows the mixer's course
+// when both go the same way along an axis, else flies off away from its centre.
+void SBall::HitMixer()
+{
+    for (SPtrListNode* node = g_mixers.list->head; node; node = node->next)
+    {
+        SMixer& m = *static_cast<SMixer*>(node->item);
+        if (!m.alive || !CirclesOverlap(*this, m))
+            continue;
+        D3DXVECTOR3 v(x - m.x, y - m.y, 0);
+        Normalise(v);
+        PushOut(PUSH_OUT_SPHERE, &m);
+        if (direction.x * m.direction.x > 0 || direction.y * m.direction.y > 0)
+        {
+            direction.x = m.direction.x;
+            direction.y = m.direction.y;
+        }
+        else
+        {
+            direction = v;
+        }
+        KillMixer(m);
+        g_mixers.RemoveDeadMixer();
+        return;
+    }
 }
 
 void SBall::HitBat()

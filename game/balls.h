@@ -52,6 +52,9 @@ struct SBall : SSphere
     // Steps of Update.
     void HitBlocks();
     void HitBat();
+    // A held ball kills every mixer it touches, a free one the first it hits.
+    void KillTouchedMixers();
+    void HitMixer();
     void HexagonNudge();
     void LeavePlay();
 

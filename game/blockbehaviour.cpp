@@ -112,13 +112,9 @@ void Throb(float& value, float& speed, float rate, BYTE& throbbing, float dt)
     }
 }
 
-// Until the mixers are built a launch goes nowhere.
 void LaunchMixer(int kind, const D3DXVECTOR3& direction, const D3DXVECTOR3& at)
 {
-    static_cast<void>(kind);
-    static_cast<void>(direction);
-    static_cast<void>(at);
-    Pending("CMixers::Add");
+    g_mixers.Add(kind, direction, at, false);
 }
 
 bool MixerOver(const CBlock& b)

@@ -19,6 +19,7 @@ constexpr int SOUND_LANDING = 23;
 constexpr int SOUND_GLASS = 27; // a transparent block breaks
 constexpr int SOUND_RAM_START = 18;
 constexpr int SOUND_BAT_CRUSHED = 19;
+constexpr int SOUND_BLOCK_HIT = 3; // a hit the block outlives
 
 // One cell of the grid.
 struct SBlockCell
@@ -104,6 +105,11 @@ public:
     void AnimateBlock(CBlock* block, int subset, D3DXMATRIX* matrix, float dt);
     // Lowest bottom edge of the blocks of layer 0 spanning x; 1000 when none does.
     float LowestBlockEdgeAt(float x);
+    // The hit of a normal ball or a bullet at a cell: a hit point less (a hidden lamp gains one),
+    // a ram switched (kept in `ram` when it is on now), a worn subset, a throb, a hidden block
+    // shown, a pusher set going; a block left without hit points explodes there and drops its
+    // bonus, else the hit sounds. Returns the blocks destroyed (0 or 1), removed by the caller.
+    int TakeHit(CBlock& b, const D3DXVECTOR3& at, CBlock*& ram);
     // A hit sets a pusher going; the blocks it runs into go.
     void PushBlock(CBlock& pusher);
     // The blocks beside the cells given lose their hit points by the rule; returns how many

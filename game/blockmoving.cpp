@@ -182,6 +182,60 @@ void CBlockField::PushBlock(CBlock& pusher)
         RemoveDestroyedBlock();
 }
 
+int CBlockField::TakeHit(CBlock& b, const D3DXVECTOR3& at, CBlock*& ram)
+{
+    const SBlockType& type = b.Type();
+    bool pushed = false;
+    if (b.hitPoints > 0)
+    {
+        if (type.IsHitLamp() && (b.colour >> 24) == 0)
+        {
+            b.hitPoints++;
+        }
+        else
+        {
+            b.hitPoints--;
+            if (type.IsHitLamp() && b.hitPoints > 0)
+                g_explosions.UpdateBlockEmitter();
+        }
+        if (type.IsPusher())
+        {
+            pushed = true;
+        }
+        else if (type.IsRam())
+        {
+            if (b.SwitchOnOff())
+                ram = &b;
+        }
+        else if (type.WearsDown() && !b.IsLarge())
+        {
+            b.subsetCount = b.hitPoints;
+        }
+    }
+    if (type.IsOptional())
+    {
+        b.animationSpeed = std::fabs(b.animationSpeed);
+        b.throbbing = 1;
+    }
+    if ((b.colour >> 24) == 0)
+        b.SetColor((b.colour & 0x00FFFFFF) | 0x78000000);
+    int destroyed = 0;
+    if (b.hitPoints <= 0)
+    {
+        b.removalTimer = 0;
+        Explode(at, b.colour);
+        DropBonus(b, at);
+        destroyed = 1;
+    }
+    else
+    {
+        g_sound.Play(SOUND_BLOCK_HIT, false, true);
+    }
+    if (pushed)
+        PushBlock(b);
+    return destroyed;
+}
+
 int CBlockField::BlastAround(const SBlockCell* centres, int count, const SBlastRule& rule,
                              SCaughtRams& rams)
 {

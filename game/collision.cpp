@@ -138,3 +138,37 @@ int SphereHitsBlockSideUpToZ(const SSphere& s, const CBlock& block)
 {
     return SphereHitsBlockSideUpToZ(s, block.position);
 }
+
+SBlockFace SphereEnteredFace(const SSphere& s, const CBlock& b)
+{
+    const float r = s.radius;
+    const float L = s.x - r, R = s.x + r, B = s.y - r, T = s.y + r;
+    const float hw = b.halfWidth, hh = b.halfHeight;
+    const float bl = b.LeftEdge(), br = b.RightEdge(), bt = b.TopEdge(), bb = b.BottomEdge();
+    const int column = (int)b.column, row = (int)b.row;
+
+    SBlockFace hit;
+    auto consider = [&](int face, float penetration, float cx, float cy, int cc, int cr)
+    {
+        if (penetration >= 0 && penetration < hit.penetration)
+        {
+            hit.face = face;
+            hit.penetration = penetration;
+            hit.cell = D3DXVECTOR3(cx, cy, b.position.z);
+            hit.column = cc;
+            hit.row = cr;
+        }
+    };
+    const float x = b.position.x, y = b.position.y;
+    if (bl <= R && R <= br && bb <= T && B <= bt)
+        consider(SBlockFace::LEFT, std::fabs(R - bl), x, y, column, row);
+    if (bl <= L && L <= br && bb <= T && B <= bt)
+        consider(SBlockFace::RIGHT, std::fabs(L - br), x + 2 * hw - 12, y,
+                 column + (int)(hw / 6) - 1, row);
+    if (bb <= T && T <= bt && bl <= R && L <= br)
+        consider(SBlockFace::BOTTOM, std::fabs(T - bb), x, y - 2 * hh + 6, column,
+                 row + (int)(hh / 3) - 1);
+    if (bb <= B && B <= bt && bl <= R && L <= br)
+        consider(SBlockFace::TOP, std::fabs(B - bt), x, y, column, row);
+    return hit;
+}

@@ -58,3 +58,24 @@ class CBlock;
 int SphereHitsBlockSide(const SSphere& s, const CBlock& block);
 int SphereHitsBlockSideWithinZ(const SSphere& s, const CBlock& block, float zTolerance);
 int SphereHitsBlockSideUpToZ(const SSphere& s, const CBlock& block);
+
+// The face of a block a sphere entered, with the cell it hit: faces are tried left, right,
+// bottom, top; the least penetration wins, the earlier face on a tie. A sphere just touching a
+// face (penetration 0) meets that face: the other faces that hold then overlap only along that
+// edge and would move it across the block. The hit cell is the winning face's.
+struct SBlockFace
+{
+    enum EFace
+    {
+        NONE = -1,
+        LEFT,
+        RIGHT,
+        BOTTOM,
+        TOP
+    };
+    int face = NONE;
+    float penetration = 1000;
+    D3DXVECTOR3 cell{0, 0, 0};
+    int column = 0, row = 0;
+};
+SBlockFace SphereEnteredFace(const SSphere& s, const CBlock& block);

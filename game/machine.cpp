@@ -120,30 +120,10 @@ CMachine::~CMachine()
     }
 }
 
-void CMachine::AddShot(const D3DXVECTOR3&, const D3DXVECTOR3&, int)
-{
-    Pending("CMachine::AddShot");
-}
-
-void CMachine::UpdateShots(float)
-{
-    Pending("CMachine::UpdateShots");
-}
-
-void CMachine::ClearShots()
-{
-    Pending("CMachine::ClearShots");
-}
-
 D3DCOLOR CMachine::ApplyBonus(BYTE)
 {
     Pending("CMachine::ApplyBonus");
     return 0xFF00FF00;
-}
-
-void CMachine::DrawShots()
-{
-    Pending("CMachine::DrawShots");
 }
 
 void CMachine::Release()

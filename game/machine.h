@@ -69,10 +69,25 @@ enum EShotKind
 // One shot; it begins like a sphere (position and size).
 struct SShot : SSphere
 {
-    float dirX, dirY, dirZ;
+    float dirX, dirY, dirZ; // unit length
     BYTE alive;
     int kind; // EShotKind
+    float speed;
+    // Mill: its turning side; airplanes: the side of their heading; line: 0 until it first
+    // hits, then 1, -1 once it rose above the bat; beam: 2, 1 after its first pulse, 0 over.
+    float mode;
+    float dropTimer;  // airplanes
+    float roll;       // bomb: its roll angle; beam: its age
+    float appear;     // bomb: 0..1 as it tips over
+    float age;
+    float pulse1, pulse1Direction;
+    float pulse2, pulse2Direction;
+    int blocksHit;     // line
+    int cratesDropped; // supply airplane
 };
+
+// How far a Wave line reaches above its own height, for blocks and mixers.
+static constexpr float LINE_REACH = 3.0f;
 
 enum EMachineWeapon
 {
@@ -106,14 +121,16 @@ public:
     void ResetForLevel();
     void ResetSuperWeapon();
     void ResetForLostLife();
-    // Declared until the shots are built.
+    // A shot of that kind starts with its speed, size and sound; a bomb takes the x of its
+    // direction as its roll and falls along +z.
     void AddShot(const D3DXVECTOR3& direction, const D3DXVECTOR3& position, int kind);
+    // One step of every shot: flight, hits on mixers and blocks, removals, the own emitters.
     void UpdateShots(float dt);
+    // Every shot and every effect of the own pool freed.
     void ClearShots();
     // Declared until the bonus effects are built: the effect of a caught bonus and the colour
     // of its message (green until then).
     D3DCOLOR ApplyBonus(BYTE kind);
-    // Declared until the shots are built.
     void DrawShots();
     // The bat: body, pad, super weapon, mounted weapon and blades, after its shots and the
     // Shield's side lines; only the shots and the side lines while it is broken apart.

@@ -16,23 +16,6 @@ namespace
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float ATLAS_CELL = 0.125f;
 
-// Until the bonus manager's colour materials exist the mill takes the machine's slots of the
-// same colours: white, yellow, blue and red.
-const SModelPart MILL_HUB[] = {{0, 19, TEXTURE_ATLAS}};
-const SModelPart MILL_SAILS[] = {
-    {1, 10, TEXTURE_ATLAS}, {2, 27, TEXTURE_ATLAS}, {3, 20, TEXTURE_ATLAS}};
-const SModelPart AIRPLANE[] = {{0, 19, TEXTURE_AIRPLANE},
-                               {1, 19, TEXTURE_AIRPLANE},
-                               {2, 19, TEXTURE_CABIN},
-                               {3, 20, TEXTURE_NONE},
-                               {4, 22, TEXTURE_NONE}};
-const SModelPart BOMB[] = {{1, 20, TEXTURE_NONE}, {0, 23, TEXTURE_NONE}};
-const SModelPart SUPPLY_AIRPLANE[] = {{1, 19, TEXTURE_AIRPLANE}, {2, 19, TEXTURE_AIRPLANE},
-                                      {6, 19, TEXTURE_AIRPLANE}, {7, 19, TEXTURE_AIRPLANE},
-                                      {9, 19, TEXTURE_AIRPLANE}, {10, 19, TEXTURE_AIRPLANE},
-                                      {8, 19, TEXTURE_CABIN},    {0, 19, TEXTURE_NONE},
-                                      {4, 19, TEXTURE_NONE},     {3, 22, TEXTURE_NONE}};
-const SModelPart PROPELLER[] = {{5, 20, TEXTURE_NONE}};
 const SModelPart PARACHUTE[] = {{0, 19, TEXTURE_ATLAS},
                                 {3, 19, TEXTURE_ATLAS},
                                 {1, 20, TEXTURE_NONE},
@@ -41,25 +24,18 @@ const SModelPart PARACHUTE[] = {{0, 19, TEXTURE_ATLAS},
 
 void DrawMill(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& placed)
 {
-    Pending("CBonuses: the colour materials of the mill");
-    IDirect3DDevice9* d = g_app.device;
-    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    SetTextureCell(ATLAS_CELL, 0, 0);
-    DrawParts(MODEL_MILL, scaled * RollZ(-5 * m.titleClock) * placed, MILL_HUB);
-    DrawParts(MODEL_MILL, scaled * placed, MILL_SAILS);
-    d->SetTexture(0, nullptr);
-    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    DrawMillParts(scaled * RollZ(-5 * m.titleClock) * placed, scaled * placed);
 }
 
 void DrawSupplyAirplane(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& placed)
 {
     const D3DXMATRIX heading = YawY(m.wobbleValue);
-    DrawParts(MODEL_AIRPLANE_1, scaled * heading * placed, SUPPLY_AIRPLANE);
+    DrawParts(MODEL_AIRPLANE_1, scaled * heading * placed, SHOT_SUPPLY_AIRPLANE_PARTS);
     for (float side : {-13.0f, 13.0f})
         DrawParts(MODEL_AIRPLANE_1,
                   scaled * YawY(40 * m.titleClock) * Translation(side, 0, 0) * heading *
                       Translation(0, -17.5f, -2.5f) * placed,
-                  PROPELLER);
+                  SHOT_PROPELLER);
 }
 
 // The crate of the supply airplane under its parachute, on the atlas cell the game gives it.
@@ -83,6 +59,18 @@ void DrawCrate(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& pl
 
 } // namespace
 
+void machine_render::DrawMillParts(const D3DXMATRIX& hub, const D3DXMATRIX& sails)
+{
+    Pending("CBonuses: the colour materials of the mill");
+    IDirect3DDevice9* d = g_app.device;
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    SetTextureCell(ATLAS_CELL, 0, 0);
+    DrawParts(MODEL_MILL, hub, SHOT_MILL_HUB);
+    DrawParts(MODEL_MILL, sails, SHOT_MILL_SAILS);
+    d->SetTexture(0, nullptr);
+    d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+}
+
 void CMachine::DrawShotModel(const D3DXVECTOR3& position, int kind, float scale)
 {
     IDirect3DDevice9* d = g_app.device;
@@ -102,10 +90,10 @@ void CMachine::DrawShotModel(const D3DXVECTOR3& position, int kind, float scale)
         DrawMill(*this, scaled, placed);
         break;
     case SHOT_AIRPLANE:
-        DrawParts(MODEL_AIRPLANE, scaled * YawY(wobbleValue) * placed, AIRPLANE);
+        DrawParts(MODEL_AIRPLANE, scaled * YawY(wobbleValue) * placed, SHOT_AIRPLANE_PARTS);
         break;
     case SHOT_BOMB:
-        DrawParts(MODEL_BOMB, scaled * placed, BOMB);
+        DrawParts(MODEL_BOMB, scaled * placed, SHOT_BOMB_PARTS);
         break;
     case SHOT_AIRPLANE_1:
         DrawSupplyAirplane(*this, scaled, placed);

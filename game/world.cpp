@@ -1,5 +1,6 @@
 #include "game/world.h"
 
+#include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/pending.h"
 #include "fx/explosions.h"
@@ -12,6 +13,7 @@
 #include "game/lasers.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
+#include "game/mixers.h"
 #include "game/sky.h"
 
 void UpdateWorld(float dt)
@@ -26,7 +28,7 @@ void UpdateWorld(float dt)
     g_laserTowers.Update(dt);
     g_lasers.Update(dt);
     g_messages.Update(dt);
-    Pending("CMixers::Update");
+    g_mixers.Update(g_app.device, dt, true);
     g_machine.UpdateBreakApart(dt);
 }
 
@@ -51,7 +53,7 @@ void DrawWorld(IDirect3DDevice9* device, float frameTime)
     // The base plane before the sky, which fills only what the plane leaves.
     g_field.RenderBase();
     DrawSkyBehind(device);
-    Pending("CMixers::Draw");
+    g_mixers.Draw(device);
     g_laserTowers.Render();
     g_balls.Render(frameTime);
     g_splinters.Render(device);
