@@ -402,21 +402,49 @@ TEST_F(Behaviour, AtMostFiveBlastsInAStep)
     EXPECT_EQ(g_blockField.blockCount, 0);
 }
 
+// The mixers launched so far (living ones); each is sent far off the generator, as its flight
+// would take it, so that it does not hold the generator back.
+static int Launched()
+{
+    int n = 0;
+    for (SPtrListNode* node = g_mixers.list->head; node; node = node->next)
+    {
+        SMixer& m = *static_cast<SMixer*>(node->item);
+        if (m.alive)
+        {
+            m.x += 1000;
+            n++;
+        }
+    }
+    return n;
+}
+
 TEST_F(Behaviour, AGeneratorLaunchesEveryIntervalWithinItsBudget)
 {
     g_game.level = 3;
     CBlock* generator = Place(4, 4, 0, 164);
     // A launch each 3.5 s, with its two effects; three mixers out use up the budget.
-    int steps = StepUntil([] { return Reached(MIXER_LAUNCH) == 1; }, 10, 0.25f);
+    int steps = StepUntil([] { return Launched() == 1; }, 10, 0.25f);
     EXPECT_EQ(steps, 15); // the timer goes below 0
     EXPECT_EQ(g_explosions.count, 2);
-    StepUntil([] { return false; }, 10, 0.25f);
-    EXPECT_EQ(Reached(MIXER_LAUNCH), 3);
+    StepUntil([] { return Launched() < 0; }, 10, 0.25f);
+    EXPECT_EQ(Launched(), 3);
     EXPECT_EQ(g_blockField.mixersOut, 3);
     EXPECT_EQ(g_blockField.launchIndex, 3);
+    // Level 3 launches kind 1, at the generator's lower edge, along the first three courses.
+    const D3DXVECTOR3 courses[3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}};
+    int n = 0;
+    for (SPtrListNode* node = g_mixers.list->head; node; node = node->next, n++)
+    {
+        const SMixer& m = *static_cast<SMixer*>(node->item);
+        EXPECT_EQ(m.type, 1);
+        EXPECT_FLOAT_EQ(m.y, generator->position.y - 3);
+        EXPECT_FLOAT_EQ(m.direction.x * std::sqrt(2.0f), courses[n].x);
+        EXPECT_FLOAT_EQ(m.direction.y * std::sqrt(2.0f), courses[n].y);
+    }
     // A mixer gone: the next one 3.5 s later.
     g_blockField.mixersOut = 2;
-    steps = StepUntil([] { return Reached(MIXER_LAUNCH) == 4; }, 10, 0.25f);
+    steps = StepUntil([] { return Launched() == 4; }, 10, 0.25f);
     EXPECT_LE(steps, 15);
 
     // A mixer hovering over it holds the generator back.
@@ -426,16 +454,16 @@ TEST_F(Behaviour, AGeneratorLaunchesEveryIntervalWithinItsBudget)
     mixer->radius = 5.5f;
     g_mixers.list->Append(new SPtrListNode{mixer, nullptr});
     g_blockField.mixersOut = 0;
-    StepUntil([] { return false; }, 10, 0.25f);
+    StepUntil([] { return Launched() < 0; }, 10, 0.25f);
     EXPECT_EQ(generator->generatorClear, 0);
-    EXPECT_EQ(Reached(MIXER_LAUNCH), 4);
+    EXPECT_EQ(Launched(), 4);
 }
 
 TEST_F(Behaviour, AGeneratorBehindThePlayingPlaneOnlyShowsItsEffects)
 {
     Place(4, 4, 1, 164);
     StepUntil([] { return false; }, 5 * 15 * 0.25f, 0.25f);
-    EXPECT_EQ(Reached(MIXER_LAUNCH), 0);
+    EXPECT_EQ(g_mixers.list->head, nullptr);
     EXPECT_EQ(g_blockField.mixersOut, 0);
     EXPECT_EQ(g_explosions.count, 2 * 5);
     EXPECT_EQ(g_blockField.launchIndex, 0); // five directions, then the first again

@@ -18,13 +18,12 @@
 // Names the blocks and the level reader reach that are not built yet.
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
-inline constexpr const char* MIXER_LAUNCH = "CMixers::Add";
 
 struct SBlockOwners
 {
     qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP, BONUS_CHOICE, MIXER_LAUNCH};
+    qv::test::CPendingLog pending{BONUS_DROP, BONUS_CHOICE};
 
     // Nothing of the game outside the block field was changed or asked for.
     bool Untouched()

@@ -27,13 +27,22 @@ struct SReached
     int Count() const { return PendingCount(name) - before; }
     void Forget() { before = PendingCount(name); }
 };
-SReached s_shots{"CMachine::AddShot"}, s_applied{"CMachine::ApplyBonus"},
-    s_shotUpdates{"CMachine::UpdateShots"}, s_intervals{"CGame::ComputeBonusInterval"};
+SReached s_applied{"CMachine::ApplyBonus"}, s_intervals{"CGame::ComputeBonusInterval"};
 
 void ForgetReached()
 {
-    for (SReached* r : {&s_shots, &s_applied, &s_shotUpdates, &s_intervals})
+    for (SReached* r : {&s_applied, &s_intervals})
         r->Forget();
+    g_machine.ClearShots();
+}
+
+// Shots of that kind in the bat's list.
+int Shots(int kind)
+{
+    int n = 0;
+    for (SPtrListNode* node = g_machine.shots->head; node; node = node->next)
+        n += static_cast<SShot*>(node->item)->kind == kind;
+    return n;
 }
 
 class MachineTest : public ::testing::Test
@@ -169,13 +178,13 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     m.ammunition = 2;
     ClickStep();
     ClickStep();
-    EXPECT_EQ(s_shots.Count(), 2); // two rockets
+    EXPECT_EQ(Shots(SHOT_ROCKET), 2);
     EXPECT_EQ(m.ammunition, 0);
     EXPECT_TRUE(BallHeld()); // the held ball stays
     EXPECT_EQ(m.weapon, WEAPON_NONE);
     ClickStep();
     EXPECT_FALSE(BallHeld());
-    EXPECT_EQ(s_shots.Count(), 2);
+    EXPECT_EQ(Shots(SHOT_ROCKET), 2);
 
     // The machine gun's repeat query leaves the click to the release.
     HoldBall();
@@ -183,7 +192,7 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     m.weapon = WEAPON_MACHINE_GUN;
     m.ammunition = 30;
     ClickStep();
-    EXPECT_EQ(s_shots.Count(), 2); // a bullet from each barrel
+    EXPECT_EQ(Shots(SHOT_BULLET), 2); // one from each barrel
     EXPECT_FALSE(BallHeld());
     EXPECT_EQ(m.ammunition, 29);
 
@@ -193,11 +202,11 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     m.ammunition = 3;
     m.ionTargetHeight = 1000.0f;
     ClickStep();
-    EXPECT_EQ(s_shots.Count(), 0);
+    EXPECT_EQ(Shots(SHOT_BEAM), 0);
     EXPECT_EQ(m.ammunition, 3);
     m.ionTargetHeight = 20.0f;
     ClickStep();
-    EXPECT_EQ(s_shots.Count(), 1); // the beam
+    EXPECT_EQ(Shots(SHOT_BEAM), 1);
     EXPECT_EQ(m.ammunition, 2);
 }
 
@@ -296,14 +305,15 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     m.superParts = 0;
 
     // A Next takes effect and ends the step before the shots move.
-    const int updates = s_shotUpdates.Count();
     const int applied = s_applied.Count();
+    m.AddShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 0), SHOT_ROCKET);
+    const SShot& rocket = *static_cast<SShot*>(m.shots->tail->item);
     AddBonus(BONUS_NEXT, m.x, m.y);
     m.Update(0.02f);
-    EXPECT_EQ(s_shotUpdates.Count(), updates);
+    EXPECT_EQ(rocket.y, 0.0f);
     EXPECT_EQ(s_applied.Count(), applied + 1);
     m.Update(0.02f);
-    EXPECT_EQ(s_shotUpdates.Count(), updates + 1);
+    EXPECT_FLOAT_EQ(rocket.y, 75 * 0.02f);
 }
 
 TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
