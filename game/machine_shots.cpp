@@ -328,9 +328,11 @@ int CrateBonusKind(DWORD clock)
     static const int GROUP[BONUS_KIND_COUNT] = {0, 1, 5, 5, 0, 0, 2, 1, 5, 2, 5, 2, 0, 3, 0,
                                                 5, 5, 5, 5, 4, 2, 2, 5, 5, 5, 2, 5, 5, 2};
     static const int ACCEPT_BELOW[6] = {500, 250, 0, 100, 1000, 1000};
+    // A clock of 0 would seed every draw alike and never end.
+    const DWORD base = clock ? clock : 1;
     for (DWORD n = 1;; n++)
     {
-        srand(clock * n);
+        srand(base * n);
         const int t = rand() % BONUS_KIND_COUNT;
         const int g = rand() % 1000;
         if (t == BONUS_NEXT)
