@@ -43,16 +43,16 @@ inline constexpr SModelPart SHOT_MILL_HUB[] = {{0, 19, TEXTURE_ATLAS}};
 inline constexpr SModelPart SHOT_MILL_SAILS[] = {
     {1, 10, TEXTURE_ATLAS}, {2, 27, TEXTURE_ATLAS}, {3, 20, TEXTURE_ATLAS}};
 inline constexpr SModelPart SHOT_AIRPLANE_PARTS[] = {{0, 19, TEXTURE_AIRPLANE},
-                               {1, 19, TEXTURE_AIRPLANE},
-                               {2, 19, TEXTURE_CABIN},
-                               {3, 20, TEXTURE_NONE},
-                               {4, 22, TEXTURE_NONE}};
+                                                     {1, 19, TEXTURE_AIRPLANE},
+                                                     {2, 19, TEXTURE_CABIN},
+                                                     {3, 20, TEXTURE_NONE},
+                                                     {4, 22, TEXTURE_NONE}};
 inline constexpr SModelPart SHOT_BOMB_PARTS[] = {{1, 20, TEXTURE_NONE}, {0, 23, TEXTURE_NONE}};
-inline constexpr SModelPart SHOT_SUPPLY_AIRPLANE_PARTS[] = {{1, 19, TEXTURE_AIRPLANE}, {2, 19, TEXTURE_AIRPLANE},
-                                      {6, 19, TEXTURE_AIRPLANE}, {7, 19, TEXTURE_AIRPLANE},
-                                      {9, 19, TEXTURE_AIRPLANE}, {10, 19, TEXTURE_AIRPLANE},
-                                      {8, 19, TEXTURE_CABIN},    {0, 19, TEXTURE_NONE},
-                                      {4, 19, TEXTURE_NONE},     {3, 22, TEXTURE_NONE}};
+inline constexpr SModelPart SHOT_SUPPLY_AIRPLANE_PARTS[] = {
+    {1, 19, TEXTURE_AIRPLANE}, {2, 19, TEXTURE_AIRPLANE}, {6, 19, TEXTURE_AIRPLANE},
+    {7, 19, TEXTURE_AIRPLANE}, {9, 19, TEXTURE_AIRPLANE}, {10, 19, TEXTURE_AIRPLANE},
+    {8, 19, TEXTURE_CABIN},    {0, 19, TEXTURE_NONE},     {4, 19, TEXTURE_NONE},
+    {3, 22, TEXTURE_NONE}};
 inline constexpr SModelPart SHOT_PROPELLER[] = {{5, 20, TEXTURE_NONE}};
 
 // The parts of one model under one world.

@@ -122,12 +122,12 @@ void FlyAirplane(CMachine& m, SShot& shot, float dt, SShotStep& step)
         if (shot.dropTimer > BOMB_INTERVAL)
         {
             shot.dropTimer = 0;
-            m.AddShot(D3DXVECTOR3(BombHeading(shot), 0, 1),
-                      D3DXVECTOR3(shot.x, shot.y, shot.z + 6), SHOT_BOMB);
+            m.AddShot(D3DXVECTOR3(BombHeading(shot), 0, 1), D3DXVECTOR3(shot.x, shot.y, shot.z + 6),
+                      SHOT_BOMB);
         }
     }
-    else if (shot.dropTimer > CRATE_INTERVAL &&
-             shot.y >= -1.5f * float(g_editor.fieldHeight) && shot.cratesDropped < CRATES_MAX)
+    else if (shot.dropTimer > CRATE_INTERVAL && shot.y >= -1.5f * float(g_editor.fieldHeight) &&
+             shot.cratesDropped < CRATES_MAX)
     {
         shot.cratesDropped++;
         shot.dropTimer = 0;

@@ -10,9 +10,9 @@ struct SShotFacts
 {
     float speed;
     float size;
-    int sound;         // played when it starts; -1 none
-    bool endsAtWalls;  // it dies at the side and top walls
-    float zTolerance;  // block cells in every layer: depth band, or SHOT_UP_TO_Z; 0 other tests
+    int sound;        // played when it starts; -1 none
+    bool endsAtWalls; // it dies at the side and top walls
+    float zTolerance; // block cells in every layer: depth band, or SHOT_UP_TO_Z; 0 other tests
 };
 
 // The facts of a kind (0..8).

@@ -46,7 +46,8 @@ SShotHit CellHit(CBlock& b, int i, int j, int k)
 {
     SShotHit hit;
     hit.block = &b;
-    hit.cell = D3DXVECTOR3(b.position.x + 12.0f * i, b.position.y - 6.0f * j, b.position.z - 6.0f * k);
+    hit.cell =
+        D3DXVECTOR3(b.position.x + 12.0f * i, b.position.y - 6.0f * j, b.position.z - 6.0f * k);
     hit.grid = {int(b.column) + i, int(b.row) + j, int(b.layer) + k};
     return hit;
 }

@@ -69,8 +69,7 @@ void DrawAirplane(const CMachine& m, const SShot& s, const D3DXMATRIX& placed)
         DrawParts(MODEL_AIRPLANE, YawY(m.wobbleValue) * heading * placed, SHOT_AIRPLANE_PARTS);
         return;
     }
-    DrawParts(MODEL_AIRPLANE_1, YawY(m.wobbleValue) * heading * placed,
-              SHOT_SUPPLY_AIRPLANE_PARTS);
+    DrawParts(MODEL_AIRPLANE_1, YawY(m.wobbleValue) * heading * placed, SHOT_SUPPLY_AIRPLANE_PARTS);
     for (float side : {-13.0f, 13.0f})
         DrawParts(MODEL_AIRPLANE_1,
                   YawY(40 * s.age) * Translation(side, 0, 0) * YawY(m.wobbleValue) *

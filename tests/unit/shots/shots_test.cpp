@@ -26,10 +26,9 @@ TEST_F(ShotsTest, EachKindStartsWithItsSpeedSizeAndSound)
         int kind;
         float speed, size;
         int sound; // -1 none
-    } kinds[] = {{SHOT_ROCKET, 75, 4, 18},   {SHOT_SHELL, 150, 2, 19},  {SHOT_BULLET, 200, 2, -1},
-                 {SHOT_MILL, 150, 6, 10},    {SHOT_AIRPLANE, 50, 30, 29}, {SHOT_BOMB, 40, 3, 30},
-                 {SHOT_LINE, 0, 3, 15},      {SHOT_AIRPLANE_1, 80, 30, 28},
-                 {SHOT_BEAM, 1500, 3, 34}};
+    } kinds[] = {{SHOT_ROCKET, 75, 4, 18}, {SHOT_SHELL, 150, 2, 19},      {SHOT_BULLET, 200, 2, -1},
+                 {SHOT_MILL, 150, 6, 10},  {SHOT_AIRPLANE, 50, 30, 29},   {SHOT_BOMB, 40, 3, 30},
+                 {SHOT_LINE, 0, 3, 15},    {SHOT_AIRPLANE_1, 80, 30, 28}, {SHOT_BEAM, 1500, 3, 34}};
     for (const auto& k : kinds)
     {
         SCOPED_TRACE(k.kind);

@@ -73,9 +73,9 @@ protected:
     // grid like the level reader's.
     static CBlock* Place(int column, int row, int layer, int type = 1)
     {
-        CBlock* b = g_blockField.AddBlock(12.0f * column - g_field.halfWidth + g_field.margin + 6,
-                                          g_field.top - g_field.margin - 3 - 6.0f * row,
-                                          -6.0f * layer);
+        CBlock* b =
+            g_blockField.AddBlock(12.0f * column - g_field.halfWidth + g_field.margin + 6,
+                                  g_field.top - g_field.margin - 3 - 6.0f * row, -6.0f * layer);
         b->column = float(column);
         b->row = float(row);
         b->layer = float(layer);
