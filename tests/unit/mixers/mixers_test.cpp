@@ -276,6 +276,7 @@ TEST_F(MixersTest, AMissingModelStopsTheLoadWithAMessage)
     ASSERT_EQ(chdir(root.c_str()), 0);
     CMixers mixers;
     EXPECT_FALSE(mixers.Load());
+    mixers.Release();
     EXPECT_EQ(chdir(cwd), 0);
     std::filesystem::remove_all(root);
     const auto boxes = qv::test::TakeMessageBoxes();
