@@ -76,9 +76,9 @@ struct SShot : SSphere
     // Mill: its turning side; airplanes: the side of their heading; line: 0 until it first
     // hits, then 1, -1 once it rose above the bat; beam: 2, 1 after its first pulse, 0 over.
     float mode;
-    float dropTimer;  // airplanes
-    float roll;       // bomb: its roll angle; beam: its age
-    float appear;     // bomb: 0..1 as it tips over
+    float dropTimer; // airplanes
+    float roll;      // bomb: its roll angle; beam: its age
+    float appear;    // bomb: 0..1 as it tips over
     float age;
     float pulse1, pulse1Direction;
     float pulse2, pulse2Direction;
