@@ -8,6 +8,7 @@
 #include "game/camera.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "game/mixers.h"
 #include "menu/help_text.h"
 #include "menu/menuscreens.h"
 
@@ -188,8 +189,8 @@ void DrawBlocksPage(float frameTime)
         SetExhibitCamera(0, 0, EXHIBIT_CAMERA);
         g_blockField.DrawHelpBlocks(frameTime);
         g_scenePitch = MIXERS_PITCH;
-        Pending("CMixers::Update");
-        Pending("CMixers::Draw");
+        g_helpMixers.Update(g_app.device, frameTime, false);
+        g_helpMixers.Draw(g_app.device);
     }
     DrawHelpLines(BLOCKS);
 }

@@ -10,6 +10,7 @@
 #include "game/field.h"
 #include "game/game.h"
 #include "game/levelfile.h"
+#include "game/mixers.h"
 #include "game/world.h"
 #include "menu/help.h"
 #include "menu/menucallbacks.h"
@@ -36,8 +37,6 @@ constexpr float PI = std::numbers::pi_v<float>;
 
 const char* const BONUS_UPDATE = "CBonuses::Update";
 const char* const BONUS_DRAW = "CBonuses::DrawKindAt";
-const char* const MIXER_UPDATE = "CMixers::Update";
-const char* const MIXER_DRAW = "CMixers::Draw";
 
 // A subset draw as the tests compare it: model, subset and the place its world puts it.
 struct SPlacedDraw
@@ -317,17 +316,26 @@ TEST_F(Help, TheBonusExhibitsAreAskedForOnTheirPagesOnly)
     }
 }
 
-// Until the mixers are built the blocks page asks for them: one update and one drawing a frame.
-TEST_F(Help, TheMixerExhibitsAreAskedForOnTheBlocksPageOnly)
+// The blocks page steps the six still mixers, without moving them, and draws every part of
+// each; no other page shows them.
+TEST_F(Help, TheMixerExhibitsShowOnTheBlocksPageOnly)
 {
-    qv::test::CPendingLog pending{MIXER_UPDATE, MIXER_DRAW};
+    std::set<const ID3DXMesh*> models;
+    for (int type = 0; type < MIXER_KIND_COUNT; ++type)
+        models.insert(g_helpMixers.models.Find(type)->deviceMesh);
+    const SMixer& first = *static_cast<SMixer*>(g_helpMixers.list->head->item);
     for (int page = 1; page <= HELP_PAGES; ++page)
     {
         SCOPED_TRACE(page);
-        pending.Clear();
+        const float spin = first.spinA;
+        const D3DXVECTOR3 at(first.x, first.y, first.z);
         Frame(page);
-        EXPECT_EQ(pending.Count(MIXER_UPDATE), page == 6 ? 1 : 0);
-        EXPECT_EQ(pending.Count(MIXER_DRAW), page == 6 ? 1 : 0);
+        int parts = 0;
+        for (const auto& m : meshes)
+            parts += models.count(m.mesh) ? 1 : 0;
+        EXPECT_EQ(parts, page == 6 ? 4 + 4 + 10 + 2 + 3 + 3 : 0);
+        EXPECT_EQ(first.spinA > spin, page == 6);
+        EXPECT_EQ(D3DXVECTOR3(first.x, first.y, first.z), at);
     }
 }
 
