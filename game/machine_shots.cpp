@@ -6,9 +6,9 @@
 #include "editor/editor.h"
 #include "engine/animation.h"
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "fx/splinters.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
 #include "game/field.h"
@@ -244,11 +244,71 @@ void HitMixers(SShot& shot, SShotStep& step)
     }
 }
 
-// The machine's own emitters follow the shots they belong to (positions are halves of world
-// points).
-void MoveOwnEmitters(float, const SShotStep&)
+// Mill trails turn with their mills above 0.4 of the top and run straight below.
+void FollowMill(CExplosion& e, float dt)
 {
-    Pending("CExplosions: the machine's emitters follow its shots");
+    e.secondPoint += e.direction * 75 * dt;
+    if (e.secondPoint.y <= 0.4f * g_field.top)
+    {
+        e.position += e.direction * 75 * dt;
+        return;
+    }
+    TurnAside(e.direction.x, e.direction.y, MILL_TURN * dt * e.side);
+    D3DXVec3Normalize(&e.direction, &e.direction);
+    D3DXVECTOR3 across(e.direction.y, -e.direction.x, 0);
+    D3DXVec3Normalize(&across, &across);
+    e.position = e.secondPoint + (e.trailFlag ? 2.65f : -2.65f) * across;
+}
+
+// The bomber's smoke trails behind its wings, rocking with the bat's wobble.
+void FollowAirplane(CExplosion& e, float wobble, float dt)
+{
+    e.secondPoint += e.direction * 25 * dt;
+    D3DXVECTOR3 across(e.direction.y, -e.direction.x, 0);
+    D3DXVec3Normalize(&across, &across);
+    const float side = e.trailFlag ? 1.0f : -1.0f;
+    e.position =
+        e.secondPoint + side * 7.5f * across - e.direction + D3DXVECTOR3(0, 0, side * 7 * wobble);
+}
+
+bool Running(const CExplosion& e)
+{
+    return e.startTime > 0;
+}
+
+// The machine's own emitters follow the shots they belong to (positions are halves of world
+// points); those past the field stop, and so does the flash of a shell that hit.
+void MoveOwnEmitters(const CMachine& m, float dt, const SShotStep& step)
+{
+    for (SPtrListNode* n = m.effects.list->head; n; n = n->next)
+    {
+        CExplosion& e = *static_cast<CExplosion*>(n->item);
+        if (e.type == EMITTER_FOUNTAIN)
+            e.position.y += 37.5f * dt;
+        else if (e.type == EMITTER_SPARKS && Running(e))
+            e.position += e.direction * 75 * dt;
+        else if (e.type == EMITTER_TRAIL && Running(e))
+            FollowMill(e, dt);
+        else if (e.type == EMITTER_SMOKE_TRAIL && Running(e))
+            FollowAirplane(e, m.wobbleValue, dt);
+        if (e.type < EMITTER_TRAIL && (e.position.y > 0.5f * g_field.top ||
+                                       std::fabs(e.position.x) > 0.5f * g_field.halfWidth))
+            e.startTime = EMITTER_STOPPED;
+    }
+    int flashes = 0;
+    for (SPtrListNode* n = m.effects.list->head; n; n = n->next)
+    {
+        CExplosion& e = *static_cast<CExplosion*>(n->item);
+        if (step.trailStops > 0 && e.type == EMITTER_SPARKS && Running(e) &&
+            ++flashes == step.shellIndex)
+        {
+            e.startTime = EMITTER_STOPPED;
+            return;
+        }
+        if ((e.type == EMITTER_TRAIL && e.secondPoint.y < -71) ||
+            (e.type == EMITTER_SMOKE_TRAIL && D3DXVec3Length(&e.secondPoint) > 175))
+            e.startTime = EMITTER_STOPPED;
+    }
 }
 
 // Every shot that died in this step leaves the list.
@@ -273,9 +333,9 @@ void ShotBurst(float x, float y, float z, D3DCOLOR colour, int type, int texture
     g_explosions.Add(g_app.device, x, y, z, colour, type, texture);
 }
 
-void ShotSplinters(float, float, float, D3DCOLOR, int)
+void ShotSplinters(float x, float y, float z, D3DCOLOR colour, int kind)
 {
-    Pending("CSplinterBursts::Add");
+    g_splinters.Add(g_app.device, x, y, z, colour, 0, 0, 0, kind);
 }
 
 void KillShot(SShot& shot, SShotStep& step)
@@ -410,7 +470,7 @@ void CMachine::UpdateShots(float dt)
     RemoveDeadShots(*shots);
     for (int i = 0; i < step.mixersKilled; i++)
         g_mixers.RemoveDeadMixer();
-    MoveOwnEmitters(dt, step);
+    MoveOwnEmitters(*this, dt, step);
 }
 
 void CMachine::ClearShots()

@@ -3,10 +3,11 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/material.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
+#include "fx/messages.h"
+#include "fx/splinters.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"
 #include "game/field.h"
@@ -385,14 +386,18 @@ void CMixers::RemoveDeadMixer()
     D3DXVECTOR3 s;
     const D3DXVECTOR3 at(m.x, m.y, m.z);
     D3DXVec3Project(&s, &at, &viewport, &g_projectionMatrix, &g_viewMatrix, &scene);
-    Pending("CMessages::Add");
+    const float u = g_app.uiScaleX;
+    s.x = s.x / u - 35 * u;
+    s.y /= g_app.uiScaleY;
+    g_messages.Add(MESSAGE_SCORE, 0, "+200", 0xFFFFFFFF, u * 0.55f, s.x, s.y + u, s.z, s.x, s.y,
+                   s.z, s.x, s.y - u, s.z, 0);
     if (killCounter >= MIXER_KILLS_PER_BONUS)
     {
         killCounter = 0;
         srand(timeGetTime());
         g_bonuses.Drop(g_app.device, m.x, m.y, m.z, SCORE_BONUS_KINDS[rand() % 6], false);
     }
-    Pending("CSplinterBursts::Add");
+    g_splinters.Add(g_app.device, m.x, m.y, m.z, MIXER_EXPLOSION, 0, 0, 0, 2);
     g_sound.Play(SOUND_REMOVED, false, true);
     list->Remove(node, previous);
     if (count > 0)

@@ -85,6 +85,7 @@ TEST_F(MixersTest, FourKillsScore800WithOneBonus)
     EXPECT_TRUE(Mixers().empty());
     EXPECT_EQ(g_game.score, 4 * MIXER_SCORE);
     EXPECT_EQ(Messages(), 4);
+    EXPECT_EQ(qv::test::Splinters(), 4);
     EXPECT_EQ(BonusesDropped(), 1);
     EXPECT_EQ(g_mixers.killCounter, 0);
     EXPECT_EQ(g_blockField.mixersOut, 0);

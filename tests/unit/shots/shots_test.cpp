@@ -323,4 +323,28 @@ TEST_F(ShotsTest, TheIonBeamRisesToThePlaneAndFades)
     EXPECT_FALSE(InField(deep));
 }
 
+TEST_F(ShotsTest, TwoShellsHittingInOneStepStopOneFlash)
+{
+    qv::test::AdvanceClock(1); // emitters started after the clock's start run
+    for (CBlock* target : {Place(2, 5, 0), Place(6, 5, 0)})
+    {
+        Fire(SHOT_SHELL, {target->position.x, target->BottomEdge() - 3, 0});
+        g_machine.effects.AddDirected(g_app.device, target->position.x / 2, -20, 0, 0, 1, 0,
+                                      0xFFFF00DD, EMITTER_SPARKS, 0);
+    }
+    g_machine.UpdateShots(0.02f);
+    ASSERT_TRUE(Shots(SHOT_SHELL).empty());
+    const CExplosion& first = *qv::test::ItemOf<CExplosion>(g_machine.effects.list, 0);
+    const CExplosion& second = *qv::test::ItemOf<CExplosion>(g_machine.effects.list, 1);
+    EXPECT_TRUE(first.Stopped());
+    EXPECT_FALSE(second.Stopped());
+    // The other flash flies on at half the shell's speed until it leaves the half-size field.
+    EXPECT_FLOAT_EQ(second.position.y, -20 + 75 * 0.02f);
+    int steps = 0;
+    for (; steps < 100 && !second.Stopped(); steps++)
+        g_machine.UpdateShots(0.02f);
+    EXPECT_TRUE(second.Stopped());
+    EXPECT_GT(second.position.y, 0.5f * g_field.top);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The bat's shots and the mixers in the game started once on the null backends: a 10 x 10 field
-// with no blocks, balls, shots or mixers, the bat at rest at the bottom, the score 0, the clock
-// frozen; sounds heard and the calls into parts not built yet counted.
+// with no blocks, balls, shots, mixers or effects, the bat at rest at the bottom, the score 0, the
+// clock frozen; sounds heard and the calls into parts not built yet counted.
 #pragma once
 
 #include "editor/editor.h"
@@ -12,6 +12,7 @@
 #include "game/machine.h"
 #include "game/mixers.h"
 #include "platform/win32/test_api.h"
+#include "support/effects.h"
 #include "support/null_game.h"
 #include "support/pending.h"
 #include "support/sounds.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
-inline constexpr const char* MESSAGE = "CMessages::Add";
 
 inline constexpr int SOUND_IMPACT = 21;
 
@@ -57,6 +57,8 @@ protected:
         g_machine.x = 0;
         g_machine.y = 5.5f - g_field.top + 8;
         g_machine.shieldTime = 0;
+        g_machine.effects.Clear();
+        qv::test::ClearEffects();
         sounds.Clear();
         pending.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
@@ -136,10 +138,10 @@ protected:
         return steps;
     }
 
-    // Floating messages and bonuses dropped since the log was cleared.
-    int Messages() const { return pending.Count(MESSAGE); }
+    // Score messages shown and bonuses dropped since the test began.
+    static int Messages() { return qv::test::MessagesOfGroup(MESSAGE_SCORE); }
     int BonusesDropped() const { return pending.Count(BONUS_DROP); }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP, MESSAGE};
+    qv::test::CPendingLog pending{BONUS_DROP};
 };
