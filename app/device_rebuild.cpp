@@ -45,7 +45,7 @@ void RestoreMeshLists()
 void RebuildMaterials()
 {
     g_machine.InitMaterials();
-    Pending("CBonuses::InitMaterials");
+    g_bonuses.InitMaterials();
     g_blockField.RestoreMaterials();
 }
 

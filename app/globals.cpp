@@ -70,9 +70,9 @@ void CGameApp::Cleanup()
     g_explosions.Release();
     g_lasers.Release();
     g_messages.Release();
-    Pending("CBonuses::Release");
+    g_bonuses.Release();
     g_helpMixers.Release();
-    Pending("CBonuses::Release");
+    g_helpBonuses.Release();
     g_font.ReleaseTextures();
     g_input.ReleaseMouse();
     g_input.ReleaseKeyboard();

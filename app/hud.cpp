@@ -3,9 +3,9 @@
 #include "app/gameapp.h"
 #include "engine/animation.h"
 #include "engine/font.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "game/balls.h"
+#include "game/bonuses.h"
 #include "game/game.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
@@ -104,10 +104,15 @@ void DrawStatusIcons(const SHudRow (&rows)[HUD_ROWS], float dt)
         any |= r.shown;
     if (!any)
         return;
-    Pending("CBonuses::Update");
-    for (int i = 0; i < HUD_ROWS; ++i)
-        if (rows[i].shown)
-            Pending("CBonuses::DrawKindAt");
+    g_helpBonuses.Update(g_app.device, dt, true);
+    int above = 0;
+    for (const SHudRow& r : rows)
+    {
+        if (!r.shown)
+            continue;
+        const D3DXVECTOR3 at = StatusIconPosition(above++);
+        g_helpBonuses.DrawKindAt(g_app.device, at.x, at.y, at.z, r.kind, r.scale);
+    }
 }
 
 void DrawStatusTexts(CFont& f, const CMachine& m, const SHudRow (&rows)[HUD_ROWS], float sx,

@@ -11,6 +11,7 @@
 #include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
 #include "game/lasers.h"
 #include "game/lasertowers.h"
 #include "game/machine.h"
@@ -25,9 +26,9 @@ namespace
 {
 
 // The help pages' exhibits: a standing bonus, a still mixer.
-void AddHelpBonus(float, float, float, int)
+void AddHelpBonus(float x, float y, float z, int kind)
 {
-    Pending("CBonuses::Add");
+    g_helpBonuses.Add(g_app.device, x, y, z, kind, true);
 }
 
 void AddHelpMixer(int type, float x, float y, float z)
@@ -98,11 +99,11 @@ void LoadModelsAndMenu()
     g_laserTowers.Init();
     g_editor.Init();
     g_explosions.CreateBuffer(g_app.device);
-    Pending("CBonuses::LoadMeshes");
+    g_bonuses.LoadMeshes();
     ShowProgress(7);
     g_helpMixers.Load();
     ShowProgress(8);
-    Pending("CBonuses::LoadMeshes");
+    g_helpBonuses.LoadMeshes();
     g_lasers.Create(g_app.device);
     g_mixers.Load();
     ShowProgress(9);

@@ -1,9 +1,9 @@
 // Drawing of the balls and their tails.
 #include "engine/appstate.h"
 #include "engine/font.h"
-#include "engine/material.h"
 #include "engine/scene.h"
 #include "game/balls.h"
+#include "game/bonuses.h"
 #include "game/machine.h"
 
 #include <cstring>
@@ -18,11 +18,10 @@ DWORD FloatBits(float f)
     return d;
 }
 
-// The bonus looks of the balls wear materials of one colour each.
-void SetColourMaterial(IDirect3DDevice9* device, D3DCOLOR colour)
+// The bonus looks of the balls wear the bonus manager's colour materials.
+void SetColourMaterial(IDirect3DDevice9* device, int material)
 {
-    D3DMATERIAL9 m;
-    device->SetMaterial(MaterialFromColor(&m, colour));
+    device->SetMaterial(&g_bonuses.materials[material]);
 }
 
 void DrawModel(int model, DWORD subset)
@@ -70,11 +69,11 @@ void CBalls::Render(float dt)
             world = scaling * turn * translation * scene;
             device->SetTransform(D3DTS_WORLD, &world);
             device->SetTexture(0, nullptr);
-            SetColourMaterial(device, 0xFF0000FF);
+            SetColourMaterial(device, BONUS_MATERIAL_BLUE);
             DrawModel(BALL_MODEL_CRAZY, 0);
-            SetColourMaterial(device, fire ? 0xFFFFFF00 : 0xFF0066FF);
+            SetColourMaterial(device, fire ? BONUS_MATERIAL_YELLOW : BONUS_MATERIAL_AZURE);
             DrawModel(BALL_MODEL_CRAZY, 1);
-            SetColourMaterial(device, fire ? 0xFFFF0000 : 0xFF00FF00);
+            SetColourMaterial(device, fire ? BONUS_MATERIAL_RED : BONUS_MATERIAL_GREEN);
             DrawModel(BALL_MODEL_CRAZY, 2);
         }
         else if (hexagonTime > 0)
@@ -86,16 +85,16 @@ void CBalls::Render(float dt)
             device->SetTexture(0, nullptr);
             if (fire)
             {
-                SetColourMaterial(device, 0xFFFFFF00);
+                SetColourMaterial(device, BONUS_MATERIAL_YELLOW);
                 DrawModel(BALL_MODEL_HEXAGON, 1);
-                SetColourMaterial(device, 0xFFFF0000);
+                SetColourMaterial(device, BONUS_MATERIAL_RED);
                 DrawModel(BALL_MODEL_HEXAGON, 0);
             }
             else
             {
-                SetColourMaterial(device, 0xFF0000FF);
+                SetColourMaterial(device, BONUS_MATERIAL_BLUE);
                 DrawModel(BALL_MODEL_HEXAGON, 0);
-                SetColourMaterial(device, 0xFF00DDFF);
+                SetColourMaterial(device, BONUS_MATERIAL_SKY_BLUE);
                 DrawModel(BALL_MODEL_HEXAGON, 1);
             }
         }

@@ -367,8 +367,7 @@ void DropRandomBonus(const D3DXVECTOR3& at)
 {
     if (g_game.blocksBeforeRandomBonus > 0)
         return;
-    Pending("CGame::ChooseNextBonus");
-    const int chosen = -1;
+    const int chosen = g_game.ChooseNextBonus();
     const int kind = RandomBonusKind(chosen, g_machine.superParts == 3);
     g_bonuses.Drop(g_app.device, at.x, at.y, at.z, kind, false);
 }

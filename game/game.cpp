@@ -176,7 +176,7 @@ void ClearForLevel()
     g_machine.effects.Clear();
     g_machine.ClearShots();
     g_blockField.requiredCount = 0;
-    Pending("CBonuses Next timer");
+    g_bonuses.nextBonusTimer = 3.5f;
     g.eventTimer = EVENT_TIME;
     g.batteryCount = 0;
     g.lastRandomBonus = -1;
@@ -311,12 +311,6 @@ void CGame::AddScore(int points)
 {
     const long long sum = (long long)score + points;
     score = int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
-int CGame::ComputeBonusInterval(bool)
-{
-    Pending("CGame::ComputeBonusInterval");
-    return 1;
 }
 
 void StartLevel()

@@ -25,9 +25,11 @@ public:
     // One play step of the level flow: game-over demolition, level-complete countdown, fly-in
     // and the first ball.
     void Update(float dt, int introType);
-    // Blocks before the next random bonus; declared until the bonus scheduling is built, which
-    // gives 1 until then.
+    // Blocks before the next random bonus: 3 or 4 at a level start and after a lost ball, else
+    // 14 to 16 with more for big or fire balls, more balls, the super weapon and shots in flight.
     int ComputeBonusInterval(bool shortInterval);
+    // A new interval, and the random kind that falls now: the groups take turns.
+    int ChooseNextBonus();
     // Points won or lost; the score stops at the ends of its range instead of wrapping, so the
     // saved score stays a valid 32-bit value.
     void AddScore(int points);

@@ -88,7 +88,7 @@ CMachine::CMachine() : effects()
     swayDirection = 1.0f;
     machineClock = titleClock = 0.0f;
     airplaneInFlight = rocketInFlight = beamInFlight = 0;
-    ionTargetHeight = 0.0f;
+    ionTargetHeight = 1000.0f; // no block to aim at until the drawing finds one
     keySpeed = 200.0f;
     keySpeedSlider = 50;
     mouseSensitivity = 0.5f;
@@ -119,11 +119,6 @@ CMachine::~CMachine()
         delete shots;
     }
 }
-
-D3DCOLOR CMachine::ApplyBonus(BYTE)
-{
-    Pending("CMachine::ApplyBonus");
-    return 0xFF00FF00;
 }
 
 void CMachine::Release()

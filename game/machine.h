@@ -128,8 +128,8 @@ public:
     void UpdateShots(float dt);
     // Every shot and every effect of the own pool freed.
     void ClearShots();
-    // Declared until the bonus effects are built: the effect of a caught bonus and the colour
-    // of its message (green until then).
+    // The effect of a caught bonus (a Random one already resolved) and the colour of its
+    // message.
     D3DCOLOR ApplyBonus(BYTE kind);
     void DrawShots();
     // The bat: body, pad, super weapon, mounted weapon and blades, after its shots and the
@@ -233,6 +233,14 @@ private:
     void UpdateDip(float dt);
     void UpdateRecoil(float dt);
     void UpdateGunSwing(float dt);
+    // Parts of ApplyBonus.
+    void ApplyWeaponBonus(BYTE kind);
+    void MountWeapon(int kind, int amount);
+    void SendBomber();
+    void StartWave();
+    void StartLaserTowers();
+    void SendMills();
+    int AddBatteryPart();
 };
 
 extern CMachine g_machine;

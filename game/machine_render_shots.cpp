@@ -1,12 +1,13 @@
 // Single shot models drawn at a place for the help pages and the title screen.
 #include "engine/appstate.h"
 #include "engine/font.h"
-#include "engine/pending.h"
 #include "game/blockfield.h"
 #include "game/blocktypes.h"
+#include "game/bonuses.h"
 #include "game/machine_render.h"
 
 #include <numbers>
+#include <utility>
 
 using namespace machine_render;
 
@@ -21,6 +22,17 @@ const SModelPart PARACHUTE[] = {{0, 19, TEXTURE_ATLAS},
                                 {1, 20, TEXTURE_NONE},
                                 {2, 27, TEXTURE_NONE},
                                 {4, 28, TEXTURE_NONE}};
+
+template <int N> void DrawMillParts(const D3DXMATRIX& world, const SMillPart (&parts)[N])
+{
+    IDirect3DDevice9* d = g_app.device;
+    d->SetTransform(D3DTS_WORLD, &world);
+    for (const SMillPart& part : parts)
+    {
+        d->SetMaterial(&g_bonuses.materials[part.material]);
+        g_machine.models.DrawSubset(MODEL_MILL, part.subset);
+    }
+}
 
 void DrawMill(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& placed)
 {
@@ -61,12 +73,26 @@ void DrawCrate(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& pl
 
 void machine_render::DrawMillParts(const D3DXMATRIX& hub, const D3DXMATRIX& sails)
 {
-    Pending("CBonuses: the colour materials of the mill");
+    // The mill wears the bonus manager's colours: white hub, yellow, blue and red sails.
+    static const std::pair<DWORD, int> HUB[] = {{0, BONUS_MATERIAL_WHITE}};
+    static const std::pair<DWORD, int> SAILS[] = {
+        {1, BONUS_MATERIAL_YELLOW}, {2, BONUS_MATERIAL_BLUE}, {3, BONUS_MATERIAL_RED}};
     IDirect3DDevice9* d = g_app.device;
     d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    d->SetTexture(0, g_font.buttons[0]);
     SetTextureCell(ATLAS_CELL, 0, 0);
-    DrawParts(MODEL_MILL, hub, SHOT_MILL_HUB);
-    DrawParts(MODEL_MILL, sails, SHOT_MILL_SAILS);
+    d->SetTransform(D3DTS_WORLD, &hub);
+    for (const auto& [subset, material] : HUB)
+    {
+        d->SetMaterial(&g_bonuses.materials[material]);
+        g_machine.models.DrawSubset(MODEL_MILL, subset);
+    }
+    d->SetTransform(D3DTS_WORLD, &sails);
+    for (const auto& [subset, material] : SAILS)
+    {
+        d->SetMaterial(&g_bonuses.materials[material]);
+        g_machine.models.DrawSubset(MODEL_MILL, subset);
+    }
     d->SetTexture(0, nullptr);
     d->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
 }

@@ -36,9 +36,11 @@ bool CastsShadow(const SShot& shot)
     }
 }
 
-// Every item of a list, cursor moved along.
+// Every item of a list, cursor moved along; nothing for a list already released.
 template <class T, class F> void ForEach(CPtrList* list, F f)
 {
+    if (!list)
+        return;
     for (bool more = list->First(); more; more = list->Next())
         f(*static_cast<T*>(list->Current()));
 }

@@ -8,6 +8,7 @@
 #include "fx/splinters.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/lasers.h"
@@ -23,7 +24,7 @@ void UpdateWorld(float dt)
     g_game.Update(dt, g_game.introCamera);
     g_balls.Update(dt);
     g_splinters.Update(dt);
-    Pending("CBonuses::Update");
+    g_bonuses.Update(g_app.device, dt, false);
     g_explosions.Update(dt);
     g_laserTowers.Update(dt);
     g_lasers.Update(dt);
@@ -61,7 +62,7 @@ void DrawWorld(IDirect3DDevice9* device, float frameTime)
     g_machine.Render(frameTime);
     g_machine.DrawBreakApart(frameTime);
     g_font.DrawShadows(device);
-    Pending("CBonuses::Render");
+    g_bonuses.Render(device);
     g_machine.DrawSideLines();
     g_messages.Draw();
     DrawPointSpriteEffects(device);
