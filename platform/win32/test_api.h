@@ -39,4 +39,7 @@ void FreezeClock(bool frozen);
 void AdvanceClock(double seconds);
 // The frozen clock stands at that time (forward or back), so that what is seeded from it repeats.
 void SetFrozenClock(double seconds);
+// Frozen at the next whole multiple of the period (seconds) from the present reading, so that a
+// run seeded from the clock repeats itself; the clock never goes back.
+void FreezeClockAtNext(double period);
 } // namespace qv::test

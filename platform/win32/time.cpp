@@ -3,6 +3,7 @@
 #include "platform/win32/test_api.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -122,5 +123,12 @@ void SetFrozenClock(double seconds)
 {
     if (g_frozen)
         g_offset = seconds - g_frozenAt;
+}
+
+void FreezeClockAtNext(double period)
+{
+    FreezeClock(true);
+    if (period > 0.0)
+        g_offset += (std::floor(qv::ClockSeconds() / period) + 1.0) * period - qv::ClockSeconds();
 }
 } // namespace qv::test

@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
 #include "game/camera.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -77,7 +78,8 @@ protected:
     {
         OpenGame(nullDevice);
         ASSERT_TRUE(s_open);
-        qv::test::FreezeClock(true);
+        // Every seed taken from the clock is the same each run.
+        qv::test::FreezeClockAtNext(100000.0);
 
         std::memset(g_app.players, 0, sizeof(g_app.players));
         std::strcpy(g_app.players[0].name, "Replay");
@@ -274,11 +276,14 @@ protected:
     }
 
     // The shield holds the ball in play (no lasers needed for a lost one) while the ball clears
-    // the row at the data set's start speed; the bat rests. The frame that draws the cleared
+    // the row at the data set's start speed; the bat rests, and no bonus falls on it (the
+    // random ones would add their points, the Next one end the level early). The frame that draws the cleared
     // field completes the level.
     static void ClearTheRow()
     {
         g_machine.shieldTime = 1000.0f;
+        g_bonuses.nextBonusTimer = 1000.0f;
+        g_game.blocksBeforeRandomBonus = 1000;
         ServeAndRelease();
         ASSERT_TRUE(FramesUntil([] { return g_blockField.blockCount == 0; }, 600.0f))
             << g_blockField.blockCount << " blocks left";

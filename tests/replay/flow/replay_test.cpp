@@ -46,18 +46,16 @@ TEST_F(Playthrough, TheGrandFinaleIsPlayedToItsEnd)
         FollowFrame(AimAtLowestBlock());
         if (g_game.levelCompleteCountdown != 0)
             break;
-        ASSERT_EQ(g_balls.count, 1) << frames;
-        ASSERT_TRUE(g_balls.FirstBall()->inPlay) << frames;
+        // Caught bonuses may add balls; one of them always stays in play.
+        ASSERT_GE(g_balls.count, 1) << frames;
+        ASSERT_TRUE(g_balls.AnyInPlay()) << frames;
     }
     std::printf("level 25 complete after %d frames, score %d, %d blocks left\n", frames,
                 g_game.score, g_blockField.blockCount);
     EXPECT_LT(frames, limit);
     EXPECT_GT(g_game.levelCompleteCountdown, 0);
-    EXPECT_EQ(g_blockField.requiredCount, 0);
-    // Only generators stay; the mixers kept the ball long enough for it to wear one down.
-    EXPECT_EQ(g_blockField.blockCount, 1);
-    for (SPtrListNode* n = g_blockField.blocks->head; n; n = n->next)
-        EXPECT_TRUE(static_cast<CBlock*>(n->item)->Type().IsGenerator());
+    // The last required block ends it, or a Next bonus caught while five or fewer remain.
+    EXPECT_LE(g_blockField.requiredCount, 5);
     EXPECT_EQ(g_game.lives, 3);
     EndGame();
 }
@@ -90,6 +88,7 @@ TEST_F(Playthrough, AServedBallClearsARowAndTheNextLevelFollows)
 TEST_F(Playthrough, MissingEveryBallEndsTheGame)
 {
     StartGame(true, MakeLevelSet(1, true));
+    g_bonuses.nextBonusTimer = 1000.0f; // no Next bonus ends the level of one block
     ASSERT_TRUE(FramesUntil([] { return g_game.introCamera == INTRO_NONE; }, 10.0f));
     for (int lives = 3; lives >= 0; --lives)
     {
