@@ -13,6 +13,7 @@
 #include "platform/dxut/dxut.h"
 #include "platform/win32/test_api.h"
 #include "support/effects.h"
+#include "support/bonuses.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 
@@ -28,7 +29,6 @@ inline float Length(const D3DXVECTOR3& v)
 }
 
 // Names the balls reach that are not built yet.
-inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 
 class BallsTest : public ::testing::Test
 {
@@ -84,6 +84,9 @@ protected:
         g_balls.wobblePulseDirection = 1;
         std::memset(&g_game, 0, sizeof(g_game));
         g_game.lives = 9;
+        // Only the blocks' own bonuses fall.
+        g_game.blocksBeforeRandomBonus = 1000;
+        g_bonuses.Clear();
         savedBat = SBat::Of(g_machine);
         // A bat of half width 15 and half height 1.4 standing at (0, -40).
         SBat{0, -40, 0, 15, 1.4f, 0, 0, 0, 0, 0, 0, 0, 0}.To(g_machine);
@@ -141,6 +144,6 @@ protected:
 
     qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP};
+    qv::test::CPendingLog pending{};
     SBat savedBat{};
 };

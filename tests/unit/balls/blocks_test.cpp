@@ -131,7 +131,7 @@ TEST_F(Blocks, BounceInAPlayStep)
     EXPECT_EQ(g_blockField.blockCount, 0); // one hit point: destroyed and removed
     EXPECT_EQ(g_game.score, 100);
     EXPECT_EQ(g_explosions.count, 1);
-    EXPECT_EQ(pending.Count(BONUS_DROP), 1); // its own bonus
+    EXPECT_EQ(qv::test::BonusCount(), 1); // its own bonus
 }
 
 TEST_F(Blocks, HitCellIsThatOfTheWinningFace)
@@ -150,7 +150,7 @@ TEST_F(Blocks, HitCellIsThatOfTheWinningFace)
     ASSERT_EQ(g_blockField.blockCount, 1);
     EXPECT_EQ(g_blockField.blocks->head->item, beforeFirst);
     EXPECT_EQ(g_explosions.count, 2);
-    EXPECT_EQ(pending.Count(BONUS_DROP), 1);
+    EXPECT_EQ(qv::test::BonusCount(), 1);
 }
 
 TEST_F(Blocks, WearsDownThenBreaks)
@@ -220,7 +220,8 @@ TEST_F(Blocks, FireBallBurnsTheNeighboursOfTheHitCell)
         left += std::find(std::begin(survivors), std::end(survivors), x) != std::end(survivors);
     }
     EXPECT_EQ(left, 4);
-    EXPECT_EQ(pending.Count(BONUS_DROP), 1); // only the block above had a bonus
+    ASSERT_EQ(qv::test::BonusCount(), 1); // only the block above had a bonus
+    EXPECT_EQ(qv::test::LastBonus()->kind, 7);
     (void)hit;
 }
 
@@ -263,7 +264,7 @@ TEST_F(Blocks, ADestroyedBlockIsNotHitAgain)
     SBall* b = At(0, -5.25f, 0, 1);
     b->HitBlocks();
     EXPECT_FLOAT_EQ(b->direction.y, 1);
-    EXPECT_EQ(pending.Count(BONUS_DROP), 0);
+    EXPECT_EQ(qv::test::BonusCount(), 0);
     EXPECT_EQ(g_blockField.blockCount, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "game/bonuses.h"
 #include "unit/balls/balls_fixture.h"
 
 #include "engine/appstate.h"
@@ -28,6 +29,7 @@ protected:
         startDir = cwd;
         ASSERT_EQ(chdir(QV_GAME_DIR), 0);
         ASSERT_TRUE(g_machine.LoadModels());
+        g_bonuses.InitMaterials();
         qv::test::RecordMeshDraws(true);
     }
     void TearDown() override
@@ -111,6 +113,7 @@ TEST_F(Render, CrazyAndHexagonLooks)
     EXPECT_EQ(Subsets(), (std::vector<std::pair<int, int>>{
                              {BALL_MODEL_CRAZY, 0}, {BALL_MODEL_CRAZY, 1}, {BALL_MODEL_CRAZY, 2}}));
     EXPECT_FLOAT_EQ(draws[0].material.Diffuse.b, 1); // blue
+    EXPECT_FLOAT_EQ(draws[0].material.Specular.r, 0.25f); // the bonus manager's material
     EXPECT_FLOAT_EQ(draws[2].material.Diffuse.g, 1); // green without fire
 
     g_balls.crBallTime = 0;

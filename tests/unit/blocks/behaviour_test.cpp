@@ -171,7 +171,7 @@ TEST_F(Behaviour, ATravellingRamDestroysWhatItMeetsAndBreaksAtTheWall)
     Place(5, 3, 0); // another row
     StepUntil([&] { return !InField(victim); }, 1);
     EXPECT_FALSE(InField(victim));
-    EXPECT_EQ(Reached(BONUS_DROP), 1);
+    EXPECT_EQ(qv::test::BonusCount(), 1);
     EXPECT_EQ(g_game.score, 100);
     EXPECT_EQ(ram->occupiesGrid, 0); // it left its cell
     StepUntil([&] { return !InField(ram); }, 1);
@@ -212,7 +212,7 @@ TEST_F(Behaviour, WhatAMovingBlockRunsInto)
         other->hitPoints = c.otherHitPoints;
         other->bonus = 3;
         EXPECT_EQ(g_blockField.CollideMovingBlock(mover, true), c.result);
-        EXPECT_EQ(Reached(BONUS_DROP), c.drops);
+        EXPECT_EQ(qv::test::BonusCount(), c.drops);
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(Behaviour, ABlastGoesOffAfterItsTimeAndChains)
         EXPECT_FALSE(InField(b));
     EXPECT_EQ(g_blockField.blockCount, blocks - 5);
     EXPECT_EQ(g_explosions.count, 1 + 4);
-    EXPECT_EQ(Reached(BONUS_DROP), 1); // the second blast block's own
+    EXPECT_EQ(qv::test::BonusCount(), 1); // the second blast block's own
     EXPECT_EQ(second->hitPoints, 0);
     EXPECT_TRUE(InField(under));
     EXPECT_TRUE(InField(corner));

@@ -296,13 +296,21 @@ TEST_F(BlockField, RandomBonusCountdown)
     Place(1, 0, 0)->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
     EXPECT_EQ(g_game.blocksBeforeRandomBonus, 1);
-    EXPECT_EQ(Reached(BONUS_CHOICE), 0);
+    EXPECT_EQ(qv::test::BonusCount(), 0);
 
+    // The count runs out: a random bonus falls where the block was, the next count is long.
     CBlock* last = Place(2, 3, 0);
+    const D3DXVECTOR3 at = last->position;
     last->hitPoints = 0;
     g_blockField.RemoveDestroyedBlock();
-    EXPECT_EQ(g_game.blocksBeforeRandomBonus, 0);
-    EXPECT_EQ(Reached(BONUS_CHOICE), 1);
+    EXPECT_GE(g_game.blocksBeforeRandomBonus, 14);
+    EXPECT_LE(g_game.blocksBeforeRandomBonus, 16);
+    ASSERT_EQ(qv::test::BonusCount(), 1);
+    const CBonus& b = *qv::test::LastBonus();
+    EXPECT_EQ(b.kind, g_game.lastRandomBonus);
+    EXPECT_EQ(b.state, BONUS_STATE_FALLING);
+    EXPECT_EQ(b.x, at.x);
+    EXPECT_EQ(b.y, at.y);
 }
 
 TEST_F(BlockField, RandomBonusWithTheSuperWeaponCharged)

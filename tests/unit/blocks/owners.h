@@ -10,22 +10,21 @@
 #include "game/game.h"
 #include "game/machine.h"
 #include "support/effects.h"
+#include "support/bonuses.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 
 #include <cstring>
 
 // Names the blocks and the level reader reach that are not built yet.
-inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
-inline constexpr const char* BONUS_CHOICE = "CGame::ChooseNextBonus";
 
 struct SBlockOwners
 {
     qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP, BONUS_CHOICE};
+    qv::test::CPendingLog pending{};
 
-    // Nothing of the game outside the block field was changed or asked for.
+    // Nothing of the game outside the block field was changed or asked for; no bonus fell.
     bool Untouched()
     {
         const CField fresh;
@@ -34,8 +33,7 @@ struct SBlockOwners
                g_sound.musicOrder == 0 && g_field.halfWidth == fresh.halfWidth &&
                g_field.top == fresh.top && g_field.basePlaneIndex == -1 &&
                g_field.backgroundIndex == -1 && sounds.Heard().empty() && g_explosions.count == 0 &&
-               qv::test::Splinters() == 0 && pending.Count(BONUS_DROP) == 0 &&
-               pending.Count(BONUS_CHOICE) == 0;
+               qv::test::Splinters() == 0 && qv::test::BonusCount() == 0;
     }
 };
 
@@ -62,6 +60,7 @@ inline void ResetOwners()
     Owners().pending.Clear();
     qv::test::ClearEffects();
     g_blockField.Clear();
+    g_bonuses.Clear();
     g_blockField.mixersOut = g_blockField.generatorsLeft = 0;
     g_blockField.breakSoundCooldown = 0;
 }

@@ -267,7 +267,7 @@ TEST_F(Beams, ABlockBeamDestroysItsBlockOnceAndRearmsTheTowers)
     EXPECT_EQ(g_blockField.FindBlockAt(D3DXVECTOR3(12, 30, 0)), other);
     EXPECT_GT(g_game.score, score);
     EXPECT_EQ(g_explosions.count, 1);
-    EXPECT_EQ(pending.Count(BONUS_DROP), 1);
+    EXPECT_EQ(qv::test::BonusCount(), 1);
     EXPECT_EQ(g_laserTowers.active, 1); // time is left: the next shot may go
     ASSERT_EQ(g_lasers.count, 1);
     EXPECT_EQ(Beam(0)->target, nullptr); // the second found its block gone

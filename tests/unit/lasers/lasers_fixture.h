@@ -15,6 +15,7 @@
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
 #include "support/effects.h"
+#include "support/bonuses.h"
 #include "support/null_game.h"
 #include "support/pending.h"
 #include "support/sounds.h"
@@ -23,7 +24,6 @@
 
 #include <cstring>
 
-inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 
 inline constexpr int SOUND_LASER = 22;
 inline constexpr int SOUND_BALL_BREAKS = 0;
@@ -61,6 +61,9 @@ protected:
         g_game.level = 1;
         g_machine.ResetForLevel();
         g_machine.shieldTime = 0;
+        // Only the blocks' own bonuses fall.
+        g_game.blocksBeforeRandomBonus = 1000;
+        g_bonuses.Clear();
         sounds.Clear();
         pending.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
@@ -147,5 +150,5 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP};
+    qv::test::CPendingLog pending{};
 };

@@ -19,39 +19,12 @@
 
 namespace
 {
-// How often the bat reached the parts that are not built yet, counted from the last Forget.
-struct SReached
-{
-    const char* name;
-    int before = 0;
-    int Count() const { return PendingCount(name) - before; }
-    void Forget() { before = PendingCount(name); }
-};
-SReached s_applied{"CMachine::ApplyBonus"}, s_intervals{"CGame::ComputeBonusInterval"};
-
-void ForgetReached()
-{
-    for (SReached* r : {&s_applied, &s_intervals})
-        r->Forget();
-    g_machine.ClearShots();
-}
-
-// Shots of that kind in the bat's list.
-int Shots(int kind)
-{
-    int n = 0;
-    for (SPtrListNode* node = g_machine.shots->head; node; node = node->next)
-        n += static_cast<SShot*>(node->item)->kind == kind;
-    return n;
-}
-
 class MachineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_field = CField();
-        ForgetReached();
         g_field.halfWidth = 62.0f;
         g_game.introCamera = INTRO_NONE;
         CMachine& m = g_machine;
@@ -188,7 +161,6 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
 
     // The machine gun's repeat query leaves the click to the release.
     HoldBall();
-    ForgetReached();
     m.weapon = WEAPON_MACHINE_GUN;
     m.ammunition = 30;
     ClickStep();
@@ -197,7 +169,6 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     EXPECT_EQ(m.ammunition, 29);
 
     // The ion cannon waits for a target and keeps its ammunition.
-    ForgetReached();
     m.weapon = WEAPON_ION_CANNON;
     m.ammunition = 3;
     m.ionTargetHeight = 1000.0f;
@@ -258,24 +229,27 @@ TEST_F(MachineTest, HeldSpaceFiresAtTheKeyRhythmAndTheMagnetRunsOut)
 TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
 {
     CMachine& m = g_machine;
+    g_game.score = 0; // every kind but Random scores, so the points show the effects
     // Touching boxes count.
-    CBonus* edge = AddBonus(8, m.x + m.halfWidth + 6.0f, m.y);
-    CBonus* far = AddBonus(9, m.x + m.halfWidth + 6.5f, m.y);
+    CBonus* edge = AddBonus(BONUS_SCORE_1000, m.x + m.halfWidth + 6.0f, m.y);
+    CBonus* far = AddBonus(BONUS_SCORE_2000, m.x + m.halfWidth + 6.5f, m.y);
     m.Update(0.02f);
     EXPECT_EQ(edge->state, BONUS_STATE_SHRINKING);
     EXPECT_EQ(edge->speed, -5.0f);
     EXPECT_EQ(far->state, BONUS_STATE_FALLING);
-    EXPECT_EQ(s_applied.Count(), 1);
+    EXPECT_EQ(g_game.score, 1000);
     m.Update(0.02f); // not caught twice
-    EXPECT_EQ(s_applied.Count(), 1);
+    EXPECT_EQ(g_game.score, 1000);
     g_bonuses.list->DeleteAll();
 
     // No ball in play: consumed without effect.
     g_balls.FirstBall()->inPlay = 0;
-    CBonus* lost = AddBonus(13, m.x, m.y);
+    CBonus* lost = AddBonus(BONUS_LIFE, m.x, m.y);
+    const int lives = g_game.lives;
     m.Update(0.02f);
     EXPECT_EQ(lost->state, BONUS_STATE_SHRINKING);
-    EXPECT_EQ(s_applied.Count(), 1);
+    EXPECT_EQ(g_game.score, 1000);
+    EXPECT_EQ(g_game.lives, lives);
     g_balls.FirstBall()->inPlay = 1;
     g_bonuses.list->DeleteAll();
 
@@ -284,17 +258,18 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     for (int kind : {0, 4, 5, 27})
         AddBonus(kind, m.x, m.y);
     m.Update(0.02f);
-    EXPECT_EQ(s_applied.Count(), 1);
+    EXPECT_EQ(g_game.score, 1000);
+    EXPECT_EQ(m.weapon, WEAPON_NONE);
     g_bonuses.list->DeleteAll();
     int randomWeapons = 0;
     for (int i = 0; i < 40; ++i)
     {
         CBonus* r = AddBonus(BONUS_RANDOM, m.x, m.y);
-        const int before = s_applied.Count();
+        const int before = g_game.score;
         m.Update(0.02f);
         const bool weapon = r->kind == 0 || r->kind == 4 || r->kind == 5 || r->kind == 27;
         randomWeapons += weapon;
-        EXPECT_EQ(s_applied.Count(), before + (weapon ? 0 : 1));
+        EXPECT_EQ(g_game.score > before, !weapon) << int(r->kind);
         EXPECT_NE(r->kind, BONUS_RANDOM);
         EXPECT_NE(r->kind, BONUS_NEXT);
         EXPECT_NE(r->kind, BONUS_BATTERY);
@@ -304,16 +279,19 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     }
     m.superParts = 0;
 
-    // A Next takes effect and ends the step before the shots move.
-    const int applied = s_applied.Count();
+    // A Next scores, completes the level and ends the step before the shots move.
+    const int before = g_game.score;
+    g_game.delayAfterLevel = 3;
     m.AddShot(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 0), SHOT_ROCKET);
     const SShot& rocket = *static_cast<SShot*>(m.shots->tail->item);
     AddBonus(BONUS_NEXT, m.x, m.y);
     m.Update(0.02f);
     EXPECT_EQ(rocket.y, 0.0f);
-    EXPECT_EQ(s_applied.Count(), applied + 1);
+    EXPECT_EQ(g_game.score, before + 1000);
+    EXPECT_GT(g_game.levelCompleteCountdown, 0);
     m.Update(0.02f);
     EXPECT_FLOAT_EQ(rocket.y, 75 * 0.02f);
+    g_game.levelCompleteCountdown = 0;
 }
 
 TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
@@ -353,9 +331,9 @@ TEST_F(MachineTest, SuperWeaponClearsTheLowestLayers)
             ++steps;
         }
         EXPECT_EQ(g_blockField.blockCount, c.left);
-        EXPECT_EQ(s_intervals.Count(), 1); // the bonus interval once, near the end
-        EXPECT_EQ(g_game.blocksBeforeRandomBonus, 1);
-        s_intervals.Forget();
+        // A short bonus interval near the end.
+        EXPECT_GE(g_game.blocksBeforeRandomBonus, 3);
+        EXPECT_LE(g_game.blocksBeforeRandomBonus, 4);
     }
 }
 
