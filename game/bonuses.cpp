@@ -38,22 +38,21 @@ struct SBonusKind
 };
 
 const SBonusKind KINDS[BONUS_KIND_COUNT] = {
-    {"Missile", CATCH_WIDE},  {"Triple", CATCH_WIDE},   {"Magnet", CATCH_WIDE},
-    {"F.Ball", CATCH_WIDE},   {"M.Gun", CATCH_TALL},    {"Gun", CATCH_TALL},
-    {"S.Ball", CATCH_TALL},   {"L.Ball", CATCH_TALL},   {"Incr.", CATCH_TALL},
-    {"Decr.", CATCH_TALL},    {"Sp. Up", CATCH_TALL},   {"Sp. Down", CATCH_TALL},
-    {"Bomber", CATCH_TALL},   {"Life", CATCH_WIDE},     {"Wave", CATCH_WIDE},
-    {"Dot Con.", CATCH_TALL}, {"Random", CATCH_TALL},   {"Mills", CATCH_WIDE},
-    {"S +1000", CATCH_TALL},  {"Next", CATCH_TALL},     {"N.Ball", CATCH_WIDE},
-    {"Cr.Ball", CATCH_WIDE},  {"Shield", CATCH_WIDE},   {"S +2000", CATCH_TALL},
+    {"Missile", CATCH_WIDE},  {"Triple", CATCH_WIDE},    {"Magnet", CATCH_WIDE},
+    {"F.Ball", CATCH_WIDE},   {"M.Gun", CATCH_TALL},     {"Gun", CATCH_TALL},
+    {"S.Ball", CATCH_TALL},   {"L.Ball", CATCH_TALL},    {"Incr.", CATCH_TALL},
+    {"Decr.", CATCH_TALL},    {"Sp. Up", CATCH_TALL},    {"Sp. Down", CATCH_TALL},
+    {"Bomber", CATCH_TALL},   {"Life", CATCH_WIDE},      {"Wave", CATCH_WIDE},
+    {"Dot Con.", CATCH_TALL}, {"Random", CATCH_TALL},    {"Mills", CATCH_WIDE},
+    {"S +1000", CATCH_TALL},  {"Next", CATCH_TALL},      {"N.Ball", CATCH_WIDE},
+    {"Cr.Ball", CATCH_WIDE},  {"Shield", CATCH_WIDE},    {"S +2000", CATCH_TALL},
     {"S +3000", CATCH_TALL},  {"Doub.Ball", CATCH_TALL}, {"Hexagon", CATCH_WIDE},
     {"Ion Can.", CATCH_WIDE}, {"Battery", CATCH_WIDE},
 };
 
 const D3DCOLOR MATERIAL_COLOURS[BONUS_MATERIAL_COUNT] = {
-    0xFFFFFFBB, 0xFFFFFF00, 0xFFFFBB00, 0xFFFF0000, 0xFF0000FF, 0xFF00FFFF,
-    0xFF00DDFF, 0xFF0066FF, 0xFF00BBFF, 0xFF00FF00, 0xFF00BB00, 0xFF00DD00,
-    0xFFBBBBBB, 0xFF888888, 0xFF444444, 0xFFFFFFFF,
+    0xFFFFFFBB, 0xFFFFFF00, 0xFFFFBB00, 0xFFFF0000, 0xFF0000FF, 0xFF00FFFF, 0xFF00DDFF, 0xFF0066FF,
+    0xFF00BBFF, 0xFF00FF00, 0xFF00BB00, 0xFF00DD00, 0xFFBBBBBB, 0xFF888888, 0xFF444444, 0xFFFFFFFF,
 };
 
 constexpr int HOPS = 9;
@@ -111,8 +110,8 @@ CBonus::CBonus()
     : x(0), y(0), z(0), direction(0, 0, 0), kind(0), drawnKind(0), catchHalfHeight(2.5f),
       catchHalfWidth(6.0f), state(BONUS_STATE_DEAD), speed(0), spinAngle(0), hopCount(0),
       hopsLeft(0), hopDirection(0, 0, -1), hopHeight(0), bobValue(0), bobDirection(1),
-      pulseValue(0.7f), pulseDirection(1), shadowValue(0.4f), shadowDirection(1),
-      appearScale(0), swingValue(0), swingDirection(1)
+      pulseValue(0.7f), pulseDirection(1), shadowValue(0.4f), shadowDirection(1), appearScale(0),
+      swingValue(0), swingDirection(1)
 {
 }
 

@@ -21,11 +21,11 @@ constexpr float ATLAS_CELL = 0.125f;
 // The animation values a part's transform is built from.
 struct SPose
 {
-    float s; // appear scale
-    float t; // spin angle
-    float w; // swing
-    float b; // bob
-    float p; // pulse
+    float s;    // appear scale
+    float t;    // spin angle
+    float w;    // swing
+    float b;    // bob
+    float p;    // pulse
     bool still; // speed exactly 0: shown on a help page or in the heads-up display
 };
 
@@ -107,7 +107,16 @@ const std::vector<SModel>& Models()
          POSE_TILT,
          {{[](const SPose& q) { return S(q.s) * R(q.w, -PI / 2, 0) * Rz(-q.t); },
            {0, 1},
-           {{0, 1}, {2, 1}, {7, 1}, {1, 13}, {5, 3}, {6, 2}, {8, 5}, {9, 10}, {10, 15}, {11, 3},
+           {{0, 1},
+            {2, 1},
+            {7, 1},
+            {1, 13},
+            {5, 3},
+            {6, 2},
+            {8, 5},
+            {9, 10},
+            {10, 15},
+            {11, 3},
             {12, 3}}},
           {[](const SPose& q) { return S(q.s) * Rx(-PI / 2) * Rz(-q.t) * T(0, 0, 1); },
            {0, 1},
@@ -159,8 +168,7 @@ const std::vector<SModel>& Models()
          {{[](const SPose& q) { return S(q.s) * Rx(-PI / 2) * T(0, 0, 2.25f); },
            {0, 1},
            {{0, 10}, {1, 15}}},
-          {[](const SPose& q)
-           { return S(0.85f * q.s) * Rx(-PI / 2) * Rz(-q.t) * T(0, 0, 1.75f); },
+          {[](const SPose& q) { return S(0.85f * q.s) * Rx(-PI / 2) * Rz(-q.t) * T(0, 0, 1.75f); },
            {0, 1},
            {{2, 1}, {3, 9}, {4, 15}, {5, 3}, {6, 5}}}}},
         // 5 Gun
@@ -170,8 +178,7 @@ const std::vector<SModel>& Models()
            { return S(0.85f * q.s, q.s, 0.85f * q.s) * Rx(-PI / 2) * Rz(PI / 2) * T(0, 0, 2.25f); },
            {0, 1},
            {{0, 14}, {1, 10}, {2, 15}}},
-          {[](const SPose& q)
-           {
+          {[](const SPose& q) {
                return S(0.85f * q.s, q.s, 0.85f * q.s) * Rx(-PI / 2) * Rz(6 * q.w + PI / 2) *
                       T(0, 0, 2.25f);
            },
@@ -227,15 +234,13 @@ const std::vector<SModel>& Models()
         // 10 Sp. Up: two boots circling the centre, leaning apart
         {10,
          POSE_TILT,
-         {{[](const SPose& q)
-           {
+         {{[](const SPose& q) {
                return S(0.9f * q.s) * Rx(5 * q.w - PI / 2) * T(-2.1f, 0, -3) *
                       Rz(1.1f * q.t - PI / 4);
            },
            {3, 7},
            {{3, 15}, {0, 0, {0, 0}}, {1, 3}, {2, 14}}},
-          {[](const SPose& q)
-           {
+          {[](const SPose& q) {
                return S(0.9f * q.s) * Rx(-PI / 2 - 5 * q.w) * T(2.1f, 0, -3) *
                       Rz(1.1f * q.t - PI / 4);
            },
@@ -290,19 +295,14 @@ const std::vector<SModel>& Models()
            {0, 0},
            {{0, 15}, {1, 1}, {2, 3}}},
           {[](const SPose& q)
-           {
-               return S(std::max(0.65f * q.p, 0.55f) * q.s) * Rz(0.75f * q.t) *
-                      T(0, 0, -1.75f);
-           },
+           { return S(std::max(0.65f * q.p, 0.55f) * q.s) * Rz(0.75f * q.t) * T(0, 0, -1.75f); },
            {0, 1},
            {{3, 9}}}}},
         // 17 Mills
         {17,
          POSE_TILT,
-         {{[](const SPose& q)
-           {
-               return S(1.05f * q.p * q.s) * R(0, -PI / 2, -4 * q.t) * Rz(1.5f * q.t) *
-                      T(0, 0, -3);
+         {{[](const SPose& q) {
+               return S(1.05f * q.p * q.s) * R(0, -PI / 2, -4 * q.t) * Rz(1.5f * q.t) * T(0, 0, -3);
            },
            {0, 0},
            {{0, 15}}},
@@ -352,8 +352,7 @@ const std::vector<SModel>& Models()
          POSE_OWN,
          {{[](const SPose& q)
            {
-               const D3DXMATRIX pose =
-                   q.still ? R(0, -0.18f * PI, -0.0125f * PI) : Rx(-PI / 2);
+               const D3DXMATRIX pose = q.still ? R(0, -0.18f * PI, -0.0125f * PI) : Rx(-PI / 2);
                return S(0.8f * q.s, 0.8f * q.s, 0.75f * q.s) * Ry(PI / 2 - 1.5f * q.t) * pose *
                       T(0, 0, -2.25f);
            },
@@ -465,15 +464,15 @@ void CBonuses::DrawModel(IDirect3DDevice9* device, const CBonus& bonus, const D3
         return;
     const SModel& model = Models()[bonus.drawnKind];
     const bool shown = bonus.state == BONUS_STATE_SHOWN;
-    const SPose q = {bonus.appearScale, bonus.spinAngle, bonus.swingValue,
+    const SPose q = {bonus.appearScale, bonus.spinAngle,  bonus.swingValue,
                      bonus.bobValue,    bonus.pulseValue, bonus.speed == 0};
     D3DXMATRIX tilt = S(1), before = S(1);
     if (shown && model.pose == POSE_TILT)
         tilt = Rx(0.31f * PI);
     if (shown && model.pose == POSE_SCORE)
         before = Ry(-0.0125f * PI);
-    const D3DXMATRIX after = T(0, 0, -bonus.hopHeight) * tilt * T(bonus.x, bonus.y, bonus.z) *
-                             (shown ? S(1) : scene);
+    const D3DXMATRIX after =
+        T(0, 0, -bonus.hopHeight) * tilt * T(bonus.x, bonus.y, bonus.z) * (shown ? S(1) : scene);
     device->SetTexture(0, g_font.buttons[0]);
     for (const SPart& part : model.parts)
     {

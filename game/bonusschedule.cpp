@@ -144,8 +144,8 @@ int CGame::ChooseNextBonus()
     int k = 0;
     for (;;)
     {
-        const DWORD seed = timeGetTime() * timeGetTime() * timeGetTime() * DWORD(c + 4) *
-                           DWORD(c + 3);
+        const DWORD seed =
+            timeGetTime() * timeGetTime() * timeGetTime() * DWORD(c + 4) * DWORD(c + 3);
         srand(seed);
         k = rand() % BONUS_KIND_COUNT;
         const int g = rand() % 1000;

@@ -32,35 +32,35 @@ struct SBonusEffect
 };
 
 const SBonusEffect EFFECTS[BONUS_KIND_COUNT] = {
-    {500, 11, GREEN},       // Missile
-    {500, 13, GREEN},       // Triple
-    {300, 11, GREEN},       // Magnet
-    {250, 31, GREEN},       // F.Ball
-    {300, 11, GREEN},       // M.Gun
-    {400, 11, GREEN},       // Gun
-    {350, 9, RED},          // S.Ball
-    {200, 8, GREEN},        // L.Ball
-    {150, 4, GREEN},        // Incr.
-    {250, 5, RED},          // Decr.
-    {250, 6, GREEN},        // Sp. Up
-    {150, 7, RED},          // Sp. Down
-    {750, NO_SOUND, GREEN}, // Bomber: the airplane plays its own
-    {2000, 12, GREEN},      // Life
+    {500, 11, GREEN},        // Missile
+    {500, 13, GREEN},        // Triple
+    {300, 11, GREEN},        // Magnet
+    {250, 31, GREEN},        // F.Ball
+    {300, 11, GREEN},        // M.Gun
+    {400, 11, GREEN},        // Gun
+    {350, 9, RED},           // S.Ball
+    {200, 8, GREEN},         // L.Ball
+    {150, 4, GREEN},         // Incr.
+    {250, 5, RED},           // Decr.
+    {250, 6, GREEN},         // Sp. Up
+    {150, 7, RED},           // Sp. Down
+    {750, NO_SOUND, GREEN},  // Bomber: the airplane plays its own
+    {2000, 12, GREEN},       // Life
     {1000, NO_SOUND, GREEN}, // Wave: the line plays its own
-    {450, 17, GREEN},       // Dot Con.
-    {0, NO_SOUND, GREEN},   // Random: resolved before
-    {750, 10, GREEN},       // Mills
-    {1000, 14, GREEN},      // S +1000
-    {1000, 16, GREEN},      // Next
-    {400, 9, GREEN},        // N.Ball
-    {800, 32, GREEN},       // Cr.Ball
-    {1250, 33, GREEN},      // Shield
-    {2000, 14, GREEN},      // S +2000
-    {3000, 14, GREEN},      // S +3000
-    {600, 39, GREEN},       // Doub.Ball
-    {750, 38, GREEN},       // Hexagon
-    {700, 11, GREEN},       // Ion Can.
-    {500, 36, GREEN},       // Battery: 37 for the third part, none past it
+    {450, 17, GREEN},        // Dot Con.
+    {0, NO_SOUND, GREEN},    // Random: resolved before
+    {750, 10, GREEN},        // Mills
+    {1000, 14, GREEN},       // S +1000
+    {1000, 16, GREEN},       // Next
+    {400, 9, GREEN},         // N.Ball
+    {800, 32, GREEN},        // Cr.Ball
+    {1250, 33, GREEN},       // Shield
+    {2000, 14, GREEN},       // S +2000
+    {3000, 14, GREEN},       // S +3000
+    {600, 39, GREEN},        // Doub.Ball
+    {750, 38, GREEN},        // Hexagon
+    {700, 11, GREEN},        // Ion Can.
+    {500, 36, GREEN},        // Battery: 37 for the third part, none past it
 };
 
 constexpr int SOUND_SUPER_WEAPON_READY = 37;

@@ -83,7 +83,8 @@ void ShowBonusMessage(const CBonus& bonus, D3DCOLOR colour)
     const float sy = screen.y / g_app.uiScaleY;
     const float c = g_app.windowed ? float(g_app.heightCorrection) : 0.0f;
 
-    if (bonus.kind == BONUS_NORMAL_BALL || bonus.kind == BONUS_CRAZY_BALL || bonus.kind == BONUS_HEXAGON)
+    if (bonus.kind == BONUS_NORMAL_BALL || bonus.kind == BONUS_CRAZY_BALL ||
+        bonus.kind == BONUS_HEXAGON)
         colour = 0xFFFF0000;
     const D3DXVECTOR3 hold(sx - w, sy - 30.0f - c, screen.z);
     const D3DXVECTOR3 exit = hold + D3DXVECTOR3(colour == 0xFF00FF00 ? 100.0f : -100.0f, 0, 0);

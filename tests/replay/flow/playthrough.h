@@ -277,8 +277,8 @@ protected:
 
     // The shield holds the ball in play (no lasers needed for a lost one) while the ball clears
     // the row at the data set's start speed; the bat rests, and no bonus falls on it (the
-    // random ones would add their points, the Next one end the level early). The frame that draws the cleared
-    // field completes the level.
+    // random ones would add their points, the Next one end the level early). The frame that draws
+    // the cleared field completes the level.
     static void ClearTheRow()
     {
         g_machine.shieldTime = 1000.0f;

@@ -112,9 +112,9 @@ TEST_F(Render, CrazyAndHexagonLooks)
     TakeDraws();
     EXPECT_EQ(Subsets(), (std::vector<std::pair<int, int>>{
                              {BALL_MODEL_CRAZY, 0}, {BALL_MODEL_CRAZY, 1}, {BALL_MODEL_CRAZY, 2}}));
-    EXPECT_FLOAT_EQ(draws[0].material.Diffuse.b, 1); // blue
+    EXPECT_FLOAT_EQ(draws[0].material.Diffuse.b, 1);      // blue
     EXPECT_FLOAT_EQ(draws[0].material.Specular.r, 0.25f); // the bonus manager's material
-    EXPECT_FLOAT_EQ(draws[2].material.Diffuse.g, 1); // green without fire
+    EXPECT_FLOAT_EQ(draws[2].material.Diffuse.g, 1);      // green without fire
 
     g_balls.crBallTime = 0;
     g_balls.hexagonTime = 1;
