@@ -58,6 +58,7 @@ protected:
         s_folder.Enter();
         qv::test::OpenGameWindow();
         ASSERT_TRUE(g_blockField.LoadMeshes());
+        ASSERT_TRUE(g_bonuses.LoadMeshes());
         g_balls.InitMaterial();
         s_open = true;
     }
