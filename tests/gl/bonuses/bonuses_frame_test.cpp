@@ -30,9 +30,9 @@ std::string DataFingerprint()
 {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
-    for (const char* dir : {"graphics/models/bonuses", "graphics/models/blocks",
-                            "graphics/models/machine", "graphics/models/scene",
-                            "LevelPack_1/levels"})
+    for (const char* dir :
+         {"graphics/models/bonuses", "graphics/models/blocks", "graphics/models/machine",
+          "graphics/models/scene", "LevelPack_1/levels"})
         for (const auto& e : fs::directory_iterator(dir))
             files.push_back(e.path());
     for (const char* f : {"graphics/textures/bt_1.jpg", "graphics/textures/bt_2.jpg",

@@ -116,8 +116,12 @@ const SEffectCase CASES[] = {
      {11},
      GREEN,
      [] { EXPECT_EQ(M().magnetTime, 15.0f); }},
-    {"ion cannon keeps the balls held",
-     [] { Mount(WEAPON_ION_CANNON, 2); },
+    {"ion cannon keeps the balls held and aims at once",
+     []
+     {
+         Mount(WEAPON_ION_CANNON, 2);
+         g_blockField.AddBlock(0, 20, 0)->hitPoints = 1; // over the bat, bottom edge 17
+     },
      BONUS_ION_CANNON,
      700,
      {11},
@@ -127,7 +131,7 @@ const SEffectCase CASES[] = {
          EXPECT_EQ(M().weapon, WEAPON_ION_CANNON);
          EXPECT_EQ(M().ammunition, 7);
          EXPECT_TRUE(Held());
-         EXPECT_EQ(M().ionTargetHeight, 1000.0f); // no block to aim at
+         EXPECT_EQ(M().ionTargetHeight, 17.0f); // before any drawing has looked
      }},
     {"triple",
      [] { FreeBallsInPlay(); },

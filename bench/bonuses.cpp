@@ -1,0 +1,110 @@
+// Thirty bonuses falling at once on the real device, one of every kind and one more: each frame
+// they are stepped and drawn (clear, bonuses, present), beside the empty frame (clear and
+// present) in the same run. The medians of both and their ratio are the counters; the step alone
+// is timed too.
+#include "game/bonuses.h"
+#include "app/gameapp.h"
+#include "engine/font.h"
+#include "engine/scene.h"
+#include "game/field.h"
+#include "platform/win32/test_api.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr int BONUSES = 30;
+
+double Since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The bonuses spread over the upper field, falling; those that went below it start again.
+void Refill(IDirect3DDevice9* d)
+{
+    int n = 0;
+    for (SPtrListNode* node = g_bonuses.list->head; node; node = node->next)
+        ++n;
+    for (int i = n; i < BONUSES; ++i)
+        g_bonuses.Add(d, -55.0f + 11.0f * float(i % 11), 50.0f - 8.0f * float(i / 11), 0,
+                      i % BONUS_KIND_COUNT, false);
+}
+
+void Frame(IDirect3DDevice9* d, bool bonuses, double* stepTime)
+{
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    d->BeginScene();
+    if (bonuses)
+    {
+        const Clock::time_point t = Clock::now();
+        g_bonuses.Update(d, 0.02f, false);
+        *stepTime = Since(t);
+        g_bonuses.Render(d);
+    }
+    d->EndScene();
+    d->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void BM_ThirtyBonuses(benchmark::State& state)
+{
+    std::filesystem::current_path(QV_GAME_DIR);
+    qv::test::RecordMessageBoxes(true);
+    g_app.windowed = true;
+    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)) || !g_font.LoadTextures(false) ||
+        !g_bonuses.LoadMeshes())
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    IDirect3DDevice9* d = g_app.device;
+    InitSceneLight();
+    D3DXMATRIX view, projection;
+    BuildCamera(-220, true, false, 0, g_app.displayMode.Width, g_app.displayMode.Height, &view,
+                &projection);
+    d->SetTransform(D3DTS_VIEW, &view);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    SetupSceneLight();
+    g_field.SetLevelSize(10, 10);
+    g_bonuses.Clear();
+    for (auto _ : state)
+    {
+        std::vector<double> empty, bonuses, steps;
+        for (int i = 0; i < 300; ++i)
+        {
+            Refill(d);
+            Clock::time_point t = Clock::now();
+            Frame(d, false, nullptr);
+            empty.push_back(Since(t));
+            double step = 0;
+            t = Clock::now();
+            Frame(d, true, &step);
+            bonuses.push_back(Since(t));
+            steps.push_back(step);
+        }
+        state.counters["bonuses"] = BONUSES;
+        state.counters["bonuses_ms"] = Median(bonuses) * 1000;
+        state.counters["step_us"] = Median(steps) * 1e6;
+        state.counters["empty_ms"] = Median(empty) * 1000;
+        state.counters["ratio"] = Median(bonuses) / Median(empty);
+    }
+    g_bonuses.Clear();
+}
+BENCHMARK(BM_ThirtyBonuses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
