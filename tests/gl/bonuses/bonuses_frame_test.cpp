@@ -73,6 +73,19 @@ protected:
         Playthrough::TearDown();
     }
 
+    // The help pages' bonuses, which also serve the heads-up display, as the loading sequence
+    // makes them.
+    static void StandHelpBonuses()
+    {
+        if (!g_helpBonuses.meshes.Find(0))
+        {
+            ASSERT_TRUE(g_helpBonuses.LoadMeshes());
+        }
+        if (qv::test::BonusCount(g_helpBonuses) == 0)
+            for (int k = 0; k < BONUS_KIND_COUNT; ++k)
+                g_helpBonuses.Add(g_app.device, 0, 0, 0, k, true);
+    }
+
     std::vector<uint32_t> LastFrame()
     {
         std::vector<uint32_t> frame;
@@ -148,14 +161,7 @@ protected:
 TEST_F(BonusesFrames, EveryKindFallingAndShown)
 {
     StartGame(false, MakeLevelSet(1));
-    // The help pages' bonuses as the loading sequence makes them.
-    if (!g_helpBonuses.meshes.Find(0))
-    {
-        ASSERT_TRUE(g_helpBonuses.LoadMeshes());
-    }
-    if (qv::test::BonusCount(g_helpBonuses) == 0)
-        for (int k = 0; k < BONUS_KIND_COUNT; ++k)
-            g_helpBonuses.Add(g_app.device, 0, 0, 0, k, true);
+    StandHelpBonuses();
     g_sceneYaw = g_scenePitch = g_sceneRoll = 0;
     g_bonuses.Clear();
     for (int k = 0; k < BONUS_KIND_COUNT; ++k)
@@ -268,6 +274,36 @@ TEST_F(BonusesFrames, APlayFrameWithBonusesFalling)
                                                     without[size_t(y) * w + x]) > 24;
         EXPECT_GT(changed, 40) << p.x << " " << p.y;
     }
+    EndGame();
+}
+
+// The heads-up display's column shows a turning model for the mounted gun and the running
+// Shield, one above the other at the right edge.
+TEST_F(BonusesFrames, TheDisplaysIconsOfTheRunningBonuses)
+{
+    StartGame(false, MakeLevelSet(1));
+    StandHelpBonuses();
+    ServeAndRelease();
+    FollowFrame(0);
+    const std::vector<uint32_t> bare = LastFrame();
+    g_machine.weapon = WEAPON_GUN;
+    g_machine.ammunition = 8;
+    g_machine.shieldTime = 14.5f;
+    FollowFrame(0);
+    const std::vector<uint32_t> with = LastFrame();
+    Check(with, "hud_icons", 2500);
+    // The icons stand left of the row texts, the gun's above the Shield's.
+    auto changed = [&](int y0, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 880; x < 945; ++x)
+                n +=
+                    qv::test::MaxChannelDiff(with[size_t(y) * w + x], bare[size_t(y) * w + x]) > 24;
+        return n;
+    };
+    EXPECT_GT(changed(90, 180), 200);
+    EXPECT_GT(changed(180, 270), 200);
     EndGame();
 }
 
