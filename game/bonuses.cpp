@@ -31,23 +31,13 @@ enum ECatchGroup
     CATCH_TALL,
 };
 
-struct SBonusKind
-{
-    const char* label;
-    ECatchGroup catchGroup;
-};
-
-const SBonusKind KINDS[BONUS_KIND_COUNT] = {
-    {"Missile", CATCH_WIDE},  {"Triple", CATCH_WIDE},    {"Magnet", CATCH_WIDE},
-    {"F.Ball", CATCH_WIDE},   {"M.Gun", CATCH_TALL},     {"Gun", CATCH_TALL},
-    {"S.Ball", CATCH_TALL},   {"L.Ball", CATCH_TALL},    {"Incr.", CATCH_TALL},
-    {"Decr.", CATCH_TALL},    {"Sp. Up", CATCH_TALL},    {"Sp. Down", CATCH_TALL},
-    {"Bomber", CATCH_TALL},   {"Life", CATCH_WIDE},      {"Wave", CATCH_WIDE},
-    {"Dot Con.", CATCH_TALL}, {"Random", CATCH_TALL},    {"Mills", CATCH_WIDE},
-    {"S +1000", CATCH_TALL},  {"Next", CATCH_TALL},      {"N.Ball", CATCH_WIDE},
-    {"Cr.Ball", CATCH_WIDE},  {"Shield", CATCH_WIDE},    {"S +2000", CATCH_TALL},
-    {"S +3000", CATCH_TALL},  {"Doub.Ball", CATCH_TALL}, {"Hexagon", CATCH_WIDE},
-    {"Ion Can.", CATCH_WIDE}, {"Battery", CATCH_WIDE},
+// The catch box of each kind.
+const ECatchGroup CATCH_GROUPS[BONUS_KIND_COUNT] = {
+    CATCH_WIDE, CATCH_WIDE, CATCH_WIDE, CATCH_WIDE, CATCH_TALL, CATCH_TALL, // Missile..Gun
+    CATCH_TALL, CATCH_TALL, CATCH_TALL, CATCH_TALL, CATCH_TALL, CATCH_TALL, // S.Ball..Sp. Down
+    CATCH_TALL, CATCH_WIDE, CATCH_WIDE, CATCH_TALL, CATCH_TALL, CATCH_WIDE, // Bomber..Mills
+    CATCH_TALL, CATCH_TALL, CATCH_WIDE, CATCH_WIDE, CATCH_WIDE, CATCH_TALL, // S +1000..S +2000
+    CATCH_TALL, CATCH_TALL, CATCH_WIDE, CATCH_WIDE, CATCH_WIDE,             // S +3000..Battery
 };
 
 const D3DCOLOR MATERIAL_COLOURS[BONUS_MATERIAL_COUNT] = {
@@ -100,11 +90,6 @@ const char* const g_bonusModelFiles[BONUS_MODEL_COUNT] = {
     "graphics\\models\\bonuses\\double_ball.x", "graphics\\models\\bonuses\\polyhedron.x",
     "graphics\\models\\bonuses\\satellite.x",   "graphics\\models\\bonuses\\battery.x",
 };
-
-const char* BonusLabel(int kind)
-{
-    return kind >= 0 && kind < BONUS_KIND_COUNT ? KINDS[kind].label : "";
-}
 
 CBonus::CBonus()
     : x(0), y(0), z(0), direction(0, 0, 0), kind(0), drawnKind(0), catchHalfHeight(2.5f),
@@ -176,7 +161,7 @@ bool CBonuses::Add(IDirect3DDevice9*, float x, float y, float, int kind, bool sh
     b->speed = shown ? 0.0f : float(15 - rand() % 5);
     if (kind >= 0 && kind < BONUS_KIND_COUNT)
     {
-        const bool wide = KINDS[kind].catchGroup == CATCH_WIDE;
+        const bool wide = CATCH_GROUPS[kind] == CATCH_WIDE;
         b->catchHalfHeight = wide ? wideHalfHeight : tallHalfHeight;
         b->catchHalfWidth = wide ? wideHalfWidth : tallHalfWidth;
     }

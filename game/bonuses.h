@@ -43,9 +43,6 @@ enum EBonusKind
 };
 static constexpr int BONUS_KIND_COUNT = 29;
 
-// The short name of a kind ("Missile", "Sp. Up", ...); empty outside 0..28.
-const char* BonusLabel(int kind);
-
 // Models of the bonus model list: id = load position; id 20 is the shadow blob.
 static constexpr int BONUS_MODEL_COUNT = 30;
 static constexpr int BONUS_MODEL_SHADOW = 20;

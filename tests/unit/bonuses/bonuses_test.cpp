@@ -81,6 +81,21 @@ TEST_F(BonusesTest, ACaughtBonusRisesAndGoesAfterItsEffect)
     EXPECT_EQ(qv::test::BonusCount(), 0);
 }
 
+// The wide kinds catch in a box 12 by 5, the tall ones in one 9 by 8 (from "bonuses.ini"); a
+// kind past the table keeps the record's own box.
+TEST_F(BonusesTest, CatchBoxesByKind)
+{
+    const std::set<int> wide = {0, 1, 2, 3, 13, 14, 17, 20, 21, 22, 26, 27, 28};
+    for (int kind = 0; kind <= BONUS_KIND_COUNT; ++kind)
+    {
+        g_bonuses.Add(g_app.device, 0, 0, 0, kind, false);
+        const CBonus& b = *qv::test::LastBonus();
+        const bool isWide = wide.count(kind) || kind == BONUS_KIND_COUNT;
+        EXPECT_EQ(b.catchHalfWidth, isWide ? 6.0f : 4.5f) << kind;
+        EXPECT_EQ(b.catchHalfHeight, isWide ? 2.5f : 4.0f) << kind;
+    }
+}
+
 // Boxes are closed intervals: touching edges catch, a hair beyond does not.
 TEST_F(BonusesTest, CatchAtTheClosedEdgesOfTheBatsBox)
 {
