@@ -75,13 +75,11 @@ void Play(int sound)
         g_sound.Play(sound, false, true);
 }
 
-// Two smoke trails of the machine's own pool on either side of a shot's course: the emitters sit
-// at half the place where their particles show.
-void AddTrails(const D3DXVECTOR3& at, const D3DXVECTOR3& across, float spread)
+// Two smoke trails of the machine's own pool on either side of a shot's course, `spread` to each
+// side of its start; the emitters sit at half the place where their particles show.
+void AddTrails([[maybe_unused]] const D3DXVECTOR3& start,
+               [[maybe_unused]] const D3DXVECTOR3& across, [[maybe_unused]] float spread)
 {
-    (void)at;
-    (void)across;
-    (void)spread;
     Pending("CExplosions::AddTrail");
     Pending("CExplosions::AddTrail");
 }
