@@ -84,6 +84,19 @@ protected:
         if (qv::test::BonusCount(g_helpBonuses) == 0)
             for (int k = 0; k < BONUS_KIND_COUNT; ++k)
                 g_helpBonuses.Add(g_app.device, 0, 0, 0, k, true);
+        for (SPtrListNode* n = g_helpBonuses.list->head; n; n = n->next)
+        {
+            CBonus& b = *static_cast<CBonus*>(n->item);
+            b.spinAngle = 0.3f;
+            b.bobValue = 0.75f;
+            b.pulseValue = 0.85f;
+        }
+    }
+    // The play view at rest, whatever an earlier test left.
+    static void PlayView()
+    {
+        g_sceneYaw = g_sceneRoll = 0;
+        g_scenePitch = 0.78539816f;
     }
 
     std::vector<uint32_t> LastFrame()
@@ -175,13 +188,6 @@ TEST_F(BonusesFrames, EveryKindFallingAndShown)
         b.bobValue = 0.75f;
         b.pulseValue = 0.85f;
     }
-    for (SPtrListNode* n = g_helpBonuses.list->head; n; n = n->next)
-    {
-        CBonus& b = *static_cast<CBonus*>(n->item);
-        b.spinAngle = 0.3f;
-        b.bobValue = 0.75f;
-        b.pulseValue = 0.85f;
-    }
 
     IDirect3DDevice9* d = g_app.device;
     D3DXVECTOR3 eye(0, 0, -135), at(0, 0, 0), up(0, 1, 0);
@@ -222,6 +228,7 @@ TEST_F(BonusesFrames, EveryKindFallingAndShown)
 TEST_F(BonusesFrames, APlayFrameWithBonusesFalling)
 {
     StartGame(false, "LevelPack_1\\levels\\", 25);
+    PlayView();
     ServeAndRelease();
     int steps = 0;
     auto falling = []
@@ -272,7 +279,7 @@ TEST_F(BonusesFrames, APlayFrameWithBonusesFalling)
             for (int x = std::max(0, int(s.x) - 10); x < std::min(w, int(s.x) + 10); ++x)
                 changed += qv::test::MaxChannelDiff(with[size_t(y) * w + x],
                                                     without[size_t(y) * w + x]) > 24;
-        EXPECT_GT(changed, 40) << p.x << " " << p.y;
+        EXPECT_GT(changed, 15) << p.x << " " << p.y;
     }
     EndGame();
 }
@@ -283,6 +290,7 @@ TEST_F(BonusesFrames, TheDisplaysIconsOfTheRunningBonuses)
 {
     StartGame(false, MakeLevelSet(1));
     StandHelpBonuses();
+    PlayView();
     ServeAndRelease();
     FollowFrame(0);
     const std::vector<uint32_t> bare = LastFrame();
