@@ -236,17 +236,23 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     const std::vector<unsigned char> menuShot = Picture(window, w, h, "menu");
 
     // LEVEL EDITOR, after PLAY, OPTIONS, HELP, HIGH SCORES and QUIT (the hidden RESUME takes no
-    // focus): an empty field with the cursor at its first cell. Three blocks: one in the corner
-    // at (0, 0), out of the ball's way, so that the level is not completed, and two in the middle
-    // at (4, 5) and (5, 5), where the ball scores; F8 saves them as the set's first level.
+    // focus): an empty field with the cursor at its first cell. Eight blocks: six along the top
+    // row from the left corner, out of the ball's way and of the bat's at the right wall, so that
+    // the level is not completed and, with more than five left, no Next bonus falls to end it;
+    // and two in the middle at (4, 5) and (5, 5), where the ball scores; F8 saves them as the
+    // set's first level.
     for (int i = 0; i < 6; ++i)
         Key(window, "Down");
     Key(window, "Return");
     Wait(1);
     const std::vector<unsigned char> editorShot = Picture(window, w, h, "editor");
     Key(window, "Return");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
+    {
         Key(window, "Right");
+        Key(window, "Return");
+    }
+    Key(window, "Left");
     for (int i = 0; i < 5; ++i)
         Key(window, "Down");
     Key(window, "Return");
@@ -345,23 +351,31 @@ TEST(Player, ANewPlayerPlaysAGameIntoTheHighScores)
     // The editor looks unlike the menu, and the blocks placed in the middle show.
     EXPECT_GT(Difference(menuShot, editorShot, w, h), 10);
     EXPECT_GT(Changed(editorShot, editedShot, w, h, 0.25, 0.25, 0.75, 0.75), 1000);
-    // The saved level: a 10 x 10 x 10 field of three white blocks in the cells placed.
-    ASSERT_EQ(saved.size(), 20u + 28 * 3);
+    // The saved level: a 10 x 10 x 10 field of eight white blocks in the cells placed.
+    constexpr int BLOCKS = 8;
+    ASSERT_EQ(saved.size(), 20u + 28 * BLOCKS);
     auto word = [&](size_t i)
     {
         int32_t v;
         std::memcpy(&v, &saved[4 * i], 4);
         return v;
     };
+    auto array = [&](int k)
+    {
+        std::vector<int32_t> a;
+        for (int i = 0; i < BLOCKS; ++i)
+            a.push_back(word(5 + k * BLOCKS + i));
+        return a;
+    };
     EXPECT_EQ(word(0), 10);
     EXPECT_EQ(word(1), 10);
     EXPECT_EQ(word(2), 10);
-    EXPECT_EQ(word(3), 3);
-    const int32_t columns[3] = {word(5), word(6), word(7)}, rows[3] = {word(8), word(9), word(10)};
-    EXPECT_EQ(std::vector<int32_t>(columns, columns + 3), (std::vector<int32_t>{0, 4, 5}));
-    EXPECT_EQ(std::vector<int32_t>(rows, rows + 3), (std::vector<int32_t>{0, 5, 5}));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(uint32_t(word(5 + 4 * 3 + i)), 0xFFFFFFFFu) << i; // colours
+    EXPECT_EQ(word(3), BLOCKS);
+    EXPECT_EQ(array(0), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 4, 5})); // columns
+    EXPECT_EQ(array(1), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 5, 5})); // rows
+    EXPECT_EQ(array(2), (std::vector<int32_t>(8, 0)));                   // layers
+    for (int32_t colour : array(4))
+        EXPECT_EQ(uint32_t(colour), 0xFFFFFFFFu);
     // A level page is the field again; play and the pause menu look unlike each other.
     EXPECT_GT(Difference(menuShot, pageShot, w, h), 10);
     EXPECT_GT(Difference(menuShot, playShot, w, h), 20);
