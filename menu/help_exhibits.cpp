@@ -147,20 +147,23 @@ void DrawBonusTexts(const SBonusRow& row)
 }
 } // namespace
 
-void DrawBonusPage(int page, float)
+void DrawBonusPage(int page, float frameTime)
 {
     const SBonusPage& p = BONUS_PAGES[page - 2];
-    const bool exhibits = g_app.device != nullptr;
-    if (exhibits)
+    IDirect3DDevice9* d = g_app.device;
+    if (d)
     {
         SetExhibitCamera(0, 0, EXHIBIT_CAMERA);
-        Pending("CBonuses::Update");
+        g_helpBonuses.Update(d, frameTime, true);
     }
+    // The longer texts of the other language push some exhibits to the right.
+    const float o = g_app.english ? 0.0f : 5.0f;
     for (int i = 0; i < p.count; ++i)
     {
-        if (exhibits)
-            Pending("CBonuses::DrawKindAt");
-        DrawBonusTexts(p.rows[i]);
+        const SBonusRow& row = p.rows[i];
+        if (d)
+            g_helpBonuses.DrawKindAt(d, row.x + row.shift * o, row.y, 0, row.kind, p.scale);
+        DrawBonusTexts(row);
     }
 }
 

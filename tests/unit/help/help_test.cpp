@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "game/blockfield.h"
 #include "game/blocktypes.h"
+#include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/levelfile.h"
@@ -35,8 +36,6 @@ namespace
 namespace fs = std::filesystem;
 constexpr float PI = std::numbers::pi_v<float>;
 
-const char* const BONUS_UPDATE = "CBonuses::Update";
-const char* const BONUS_DRAW = "CBonuses::DrawKindAt";
 
 // A subset draw as the tests compare it: model, subset and the place its world puts it.
 struct SPlacedDraw
@@ -300,20 +299,40 @@ TEST_F(Help, EachPageDrawsItsSectionsTextsWithItsCounterInBothLanguages)
     }
 }
 
-// Until the bonuses are built their pages ask for them by name: one update per frame, one still
-// bonus drawn per row.
-TEST_F(Help, TheBonusExhibitsAreAskedForOnTheirPagesOnly)
+// The bonus pages stand their bonuses: one model of the help page's bonuses for each row, at the
+// row's place and the page's scale; the other language shifts some to the right.
+TEST_F(Help, TheBonusPagesStandTheirBonuses)
 {
-    qv::test::CPendingLog pending{BONUS_UPDATE, BONUS_DRAW};
     const int rows[HELP_PAGES + 1] = {0, 0, 10, 10, 9, 0, 0, 0};
     for (int page = 1; page <= HELP_PAGES; ++page)
     {
         SCOPED_TRACE(page);
-        pending.Clear();
         Frame(page);
-        EXPECT_EQ(pending.Count(BONUS_UPDATE), rows[page] ? 1 : 0);
-        EXPECT_EQ(pending.Count(BONUS_DRAW), rows[page]);
+        std::set<const ID3DXMesh*> models;
+        for (const auto& d : meshes)
+            for (int id = 0; id < BONUS_MODEL_COUNT; ++id)
+                if (const CMeshObject* m = g_helpBonuses.meshes.Find(id);
+                    m && m->deviceMesh == d.mesh)
+                    models.insert(d.mesh);
+        EXPECT_EQ(int(models.size()), rows[page]);
     }
+    auto exhibit = [](int kind) -> const CBonus&
+    {
+        SPtrListNode* n = g_helpBonuses.list->head;
+        while (n && static_cast<CBonus*>(n->item)->kind != kind)
+            n = n->next;
+        return *static_cast<CBonus*>(n->item);
+    };
+    Frame(2);
+    EXPECT_EQ(exhibit(BONUS_INCREASE).x, -67.0f);
+    EXPECT_EQ(exhibit(BONUS_INCREASE).y, 12.0f);
+    EXPECT_FLOAT_EQ(exhibit(BONUS_INCREASE).appearScale, 1.15f);
+    Frame(3);
+    EXPECT_EQ(exhibit(BONUS_NEXT).x, 47.5f);
+    UseLanguage(false);
+    Frame(3);
+    EXPECT_EQ(exhibit(BONUS_NEXT).x, 62.5f);
+    EXPECT_EQ(exhibit(BONUS_MAGNET).x, 39.5f);
 }
 
 // The blocks page steps the six still mixers, without moving them, and draws every part of
