@@ -1,7 +1,6 @@
 // What a caught bonus does: weapons and ammunition, the balls and the bat, lives, times and
 // points, the Bomber, the Wave, the laser towers, the Mills and the super weapon's charge.
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "game/balls.h"
@@ -75,13 +74,19 @@ void Play(int sound)
         g_sound.Play(sound, false, true);
 }
 
-// Two smoke trails of the machine's own pool on either side of a shot's course, `spread` to each
-// side of its start; the emitters sit at half the place where their particles show.
-void AddTrails([[maybe_unused]] const D3DXVECTOR3& start,
-               [[maybe_unused]] const D3DXVECTOR3& across, [[maybe_unused]] float spread)
+// Two smoke trails of the machine's own pool beside a shot's course, `spread` to each side of its
+// start (lifted toward the far side by `lift`); the emitters sit at half the place where their
+// particles show.
+void AddTrails(const D3DXVECTOR3& start, const D3DXVECTOR3& course, float spread, float lift,
+               D3DCOLOR colour, int type)
 {
-    Pending("CExplosions::AddTrail");
-    Pending("CExplosions::AddTrail");
+    const D3DXVECTOR3 across(course.y, -course.x, 0), up(0, 0, lift);
+    const D3DXVECTOR3 second = (start + up) * 0.5f;
+    CExplosions& pool = g_machine.effects;
+    pool.AddTrail(g_app.device, (start + across * spread + up) * 0.5f, second, course, 1, colour,
+                  type, 0);
+    pool.AddTrail(g_app.device, (start - across * spread + up) * 0.5f, second, course, 0, colour,
+                  type, 0);
 }
 
 } // namespace
@@ -108,7 +113,7 @@ void CMachine::SendBomber()
     const D3DXVECTOR3 v = AirplaneCourse(a, b, sign);
     const D3DXVECTOR3 start(-250 * v.x, -250 * v.y, -65);
     AddShot(v, start, SHOT_AIRPLANE);
-    AddTrails(start, D3DXVECTOR3(v.y, -v.x, 0), 15);
+    AddTrails(start, v, 15, 1, 0xFF666666, 11);
 }
 
 void CMachine::StartWave()
@@ -143,12 +148,12 @@ void CMachine::SendMills()
     D3DXVec3Normalize(&d2, &d2);
     const D3DXVECTOR3 p1(float(-85 - r1 % 20), -110, -6);
     AddShot(d1, p1, SHOT_MILL);
-    AddTrails(p1, D3DXVECTOR3(d1.y, -d1.x, 0), 5.3f);
+    AddTrails(p1, d1, 5.3f, 0, 0xFFFF8800, 10);
     srand(2 * timeGetTime());
     const int r3 = rand();
     const D3DXVECTOR3 p2(float(130 - r3 % 20), -140, float(-12 - 6 * k));
     AddShot(d2, p2, SHOT_MILL);
-    AddTrails(p2, D3DXVECTOR3(d2.y, -d2.x, 0), 5.3f);
+    AddTrails(p2, d2, 5.3f, 0, 0xFF0088FF, 10);
 }
 
 // A Battery part; the third charges the super weapon. The sound, or none past the third.

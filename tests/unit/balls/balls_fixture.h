@@ -12,8 +12,8 @@
 #include "game/machine.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/test_api.h"
-#include "support/effects.h"
 #include "support/bonuses.h"
+#include "support/effects.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 

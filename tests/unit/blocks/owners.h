@@ -9,8 +9,8 @@
 #include "game/field.h"
 #include "game/game.h"
 #include "game/machine.h"
-#include "support/effects.h"
 #include "support/bonuses.h"
+#include "support/effects.h"
 #include "support/pending.h"
 #include "support/sounds.h"
 

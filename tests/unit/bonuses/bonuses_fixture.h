@@ -26,8 +26,6 @@
 #include <cstring>
 
 inline constexpr const char* SHOT = "CMachine::AddShot";
-inline constexpr const char* EXPLOSION = "CExplosions::Add";
-inline constexpr const char* TRAIL = "CExplosions::AddTrail";
 
 // The game starts once for the whole program: its cleanup at the end frees the world for good.
 class CStartedGame : public ::testing::Environment
@@ -78,6 +76,8 @@ protected:
         std::memset(g_input.keys, 0, sizeof(g_input.keys));
         g_input.mouseState = {};
         g_balls.AddBall(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, -37, 0), true);
+        g_explosions.Clear();
+        g_machine.effects.Clear();
         sounds.Clear();
         pending.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
@@ -103,5 +103,5 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{SHOT, EXPLOSION, TRAIL};
+    qv::test::CPendingLog pending{SHOT};
 };

@@ -148,7 +148,7 @@ TEST_F(BonusesTest, TheNextBonusWhileFewRequiredBlocksRemain)
         Step(), t += 0.02f;
     EXPECT_GE(t, 3.5f);
     EXPECT_LE(t, 3.58f);
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
     const CBonus& first = *qv::test::LastBonus();
     EXPECT_EQ(first.state, BONUS_STATE_FALLING);
     EXPECT_EQ(std::fmod(first.x, 6.0f), 0.0f);

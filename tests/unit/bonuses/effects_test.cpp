@@ -361,15 +361,15 @@ TEST_F(BonusesTest, BomberWaveAndMillsSendTheirShots)
 {
     g_machine.ApplyBonus(BONUS_BOMBER);
     EXPECT_EQ(pending.Count(SHOT), 1);
-    EXPECT_EQ(pending.Count(TRAIL), 2);
+    EXPECT_EQ(g_machine.effects.count, 2); // its two trails
     g_machine.ApplyBonus(BONUS_WAVE);
     EXPECT_EQ(pending.Count(SHOT), 2);
-    EXPECT_EQ(pending.Count(EXPLOSION), 1);
+    EXPECT_EQ(g_explosions.count, 1);
     EXPECT_EQ(g_machine.recoilSpeed, 30.0f);
     EXPECT_EQ(g_machine.dipDirection, -1);
     g_machine.ApplyBonus(BONUS_MILLS);
     EXPECT_EQ(pending.Count(SHOT), 4);
-    EXPECT_EQ(pending.Count(TRAIL), 6);
+    EXPECT_EQ(g_machine.effects.count, 6);
     EXPECT_EQ(g_game.score, 750 + 1000 + 750);
     EXPECT_EQ(sounds.Heard(), std::vector<int>{10});
 }

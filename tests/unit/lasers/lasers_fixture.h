@@ -14,8 +14,8 @@
 #include "game/lasertowers.h"
 #include "game/machine.h"
 #include "platform/win32/test_api.h"
-#include "support/effects.h"
 #include "support/bonuses.h"
+#include "support/effects.h"
 #include "support/null_game.h"
 #include "support/pending.h"
 #include "support/sounds.h"
@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
 
 inline constexpr int SOUND_LASER = 22;
 inline constexpr int SOUND_BALL_BREAKS = 0;
