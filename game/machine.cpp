@@ -119,7 +119,6 @@ CMachine::~CMachine()
         delete shots;
     }
 }
-}
 
 void CMachine::Release()
 {

@@ -23,17 +23,6 @@ const SModelPart PARACHUTE[] = {{0, 19, TEXTURE_ATLAS},
                                 {2, 27, TEXTURE_NONE},
                                 {4, 28, TEXTURE_NONE}};
 
-template <int N> void DrawMillParts(const D3DXMATRIX& world, const SMillPart (&parts)[N])
-{
-    IDirect3DDevice9* d = g_app.device;
-    d->SetTransform(D3DTS_WORLD, &world);
-    for (const SMillPart& part : parts)
-    {
-        d->SetMaterial(&g_bonuses.materials[part.material]);
-        g_machine.models.DrawSubset(MODEL_MILL, part.subset);
-    }
-}
-
 void DrawMill(const CMachine& m, const D3DXMATRIX& scaled, const D3DXMATRIX& placed)
 {
     DrawMillParts(scaled * RollZ(-5 * m.titleClock) * placed, scaled * placed);

@@ -285,6 +285,7 @@ protected:
         g_machine.shieldTime = 1000.0f;
         g_bonuses.nextBonusTimer = 1000.0f;
         g_game.blocksBeforeRandomBonus = 1000;
+        g_game.eventTimer = 1000.0f; // nor the supply airplane's crates
         ServeAndRelease();
         ASSERT_TRUE(FramesUntil([] { return g_blockField.blockCount == 0; }, 600.0f))
             << g_blockField.blockCount << " blocks left";

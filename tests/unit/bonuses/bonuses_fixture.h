@@ -1,7 +1,6 @@
 // The bonuses in the game started once on the null backends (the data set's "bonuses.ini", the
 // bonus models, the help page's standing bonuses): a 10 x 10 field, the bat at rest with one ball
-// held on it, no bonus falling, the clock frozen; sounds heard and the calls into parts not built
-// yet counted.
+// held on it, no bonus falling, the clock frozen; sounds heard.
 #pragma once
 
 #include "editor/editor.h"
@@ -18,14 +17,11 @@
 #include "platform/win32/test_api.h"
 #include "support/bonuses.h"
 #include "support/null_game.h"
-#include "support/pending.h"
 #include "support/sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-inline constexpr const char* SHOT = "CMachine::AddShot";
 
 // The game starts once for the whole program: its cleanup at the end frees the world for good.
 class CStartedGame : public ::testing::Environment
@@ -78,8 +74,8 @@ protected:
         g_balls.AddBall(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, -37, 0), true);
         g_explosions.Clear();
         g_machine.effects.Clear();
+        g_machine.ClearShots();
         sounds.Clear();
-        pending.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
     }
     void TearDown() override
@@ -102,6 +98,14 @@ protected:
         g_bonuses.Update(g_app.device, dt, false);
     }
 
+    // Shots of that kind in the bat's list.
+    static int Shots(int kind)
+    {
+        int n = 0;
+        for (SPtrListNode* node = g_machine.shots->head; node; node = node->next)
+            n += static_cast<SShot*>(node->item)->kind == kind;
+        return n;
+    }
+
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{SHOT};
 };

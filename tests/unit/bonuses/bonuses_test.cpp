@@ -202,10 +202,10 @@ TEST_F(BonusesTest, TheAirplaneEveryFortyFiveSecondsOfFreePlay)
     for (int i = 0; i < 3000; ++i)
         Step();
     EXPECT_EQ(g_game.eventTimer, EVENT_TIME); // the ball is held
-    EXPECT_EQ(pending.Count(SHOT), 0);
+    EXPECT_EQ(Shots(SHOT_AIRPLANE_1), 0);
     FreeBalls();
     float t = 0;
-    while (pending.Count(SHOT) == 0 && t < 60)
+    while (Shots(SHOT_AIRPLANE_1) == 0 && t < 60)
         Step(0.05f), t += 0.05f;
     EXPECT_NEAR(t, 45.0f, 0.06f);
     EXPECT_EQ(g_game.eventTimer, EVENT_TIME);

@@ -1,5 +1,6 @@
 #include "unit/bonuses/bonuses_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -360,18 +361,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Effects, ::testing::ValuesIn(CASES),
 TEST_F(BonusesTest, BomberWaveAndMillsSendTheirShots)
 {
     g_machine.ApplyBonus(BONUS_BOMBER);
-    EXPECT_EQ(pending.Count(SHOT), 1);
+    EXPECT_EQ(Shots(SHOT_AIRPLANE), 1);
     EXPECT_EQ(g_machine.effects.count, 2); // its two trails
     g_machine.ApplyBonus(BONUS_WAVE);
-    EXPECT_EQ(pending.Count(SHOT), 2);
+    EXPECT_EQ(Shots(SHOT_LINE), 1);
     EXPECT_EQ(g_explosions.count, 1);
     EXPECT_EQ(g_machine.recoilSpeed, 30.0f);
     EXPECT_EQ(g_machine.dipDirection, -1);
     g_machine.ApplyBonus(BONUS_MILLS);
-    EXPECT_EQ(pending.Count(SHOT), 4);
+    EXPECT_EQ(Shots(SHOT_MILL), 2);
     EXPECT_EQ(g_machine.effects.count, 6);
     EXPECT_EQ(g_game.score, 750 + 1000 + 750);
-    EXPECT_EQ(sounds.Heard(), std::vector<int>{10});
+    // The Mills' own sound beside the launch sounds of the shots.
+    EXPECT_EQ(std::count(sounds.Heard().begin(), sounds.Heard().end(), 10), 3);
 }
 
 // Caught with a free ball in play: a gun spends its eight shells one click at a time and is gone.

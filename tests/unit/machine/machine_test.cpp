@@ -19,12 +19,22 @@
 
 namespace
 {
+// Shots of that kind in the bat's list.
+int Shots(int kind)
+{
+    int n = 0;
+    for (SPtrListNode* node = g_machine.shots->head; node; node = node->next)
+        n += static_cast<SShot*>(node->item)->kind == kind;
+    return n;
+}
+
 class MachineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_field = CField();
+        g_machine.ClearShots();
         g_field.halfWidth = 62.0f;
         g_game.introCamera = INTRO_NONE;
         CMachine& m = g_machine;
@@ -161,6 +171,7 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
 
     // The machine gun's repeat query leaves the click to the release.
     HoldBall();
+    g_machine.ClearShots();
     m.weapon = WEAPON_MACHINE_GUN;
     m.ammunition = 30;
     ClickStep();
@@ -169,6 +180,7 @@ TEST_F(MachineTest, AClickFiresTheWeaponBeforeItReleasesTheBalls)
     EXPECT_EQ(m.ammunition, 29);
 
     // The ion cannon waits for a target and keeps its ammunition.
+    g_machine.ClearShots();
     m.weapon = WEAPON_ION_CANNON;
     m.ammunition = 3;
     m.ionTargetHeight = 1000.0f;

@@ -300,7 +300,7 @@ TEST_F(ShotsTest, CrateBonusesFollowTheirGroups)
     int kinds[BONUS_KIND_COUNT] = {};
     for (DWORD clock = 1; clock <= 2000; clock++)
         kinds[CrateBonusKind(clock * 7919)]++;
-    for (int never : {6, 9, 11, 20, 21, 25, 28, BONUS_NEXT})
+    for (int never : {6, 9, 11, 20, 21, 25, 28, int(BONUS_NEXT)})
         EXPECT_EQ(kinds[never], 0) << never;
     // Always accepted kinds come about ten times as often as those of one in ten.
     EXPECT_GT(kinds[2], 4 * kinds[13]);

@@ -12,16 +12,14 @@
 #include "game/machine.h"
 #include "game/mixers.h"
 #include "platform/win32/test_api.h"
+#include "support/bonuses.h"
 #include "support/effects.h"
 #include "support/null_game.h"
-#include "support/pending.h"
 #include "support/sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-inline constexpr const char* BONUS_DROP = "CBonuses::Drop";
 
 inline constexpr int SOUND_IMPACT = 21;
 
@@ -60,7 +58,9 @@ protected:
         g_machine.effects.Clear();
         qv::test::ClearEffects();
         sounds.Clear();
-        pending.Clear();
+        // Only the blocks' and the mixers' own bonuses fall.
+        g_game.blocksBeforeRandomBonus = 1000;
+        g_bonuses.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
     }
     void TearDown() override
@@ -140,8 +140,7 @@ protected:
 
     // Score messages shown and bonuses dropped since the test began.
     static int Messages() { return qv::test::MessagesOfGroup(MESSAGE_SCORE); }
-    int BonusesDropped() const { return pending.Count(BONUS_DROP); }
+    static int BonusesDropped() { return qv::test::BonusCount(); }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{BONUS_DROP};
 };
