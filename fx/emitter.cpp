@@ -110,3 +110,28 @@ void ReportFailedEffect()
     g_failedEffectReported = true;
     MessageBoxA(nullptr, "Can't create explosion", "Quorvex 2", MB_OK);
 }
+
+// The render states of point sprites drawn added to the picture, the same for beams and explosions.
+void SetPointSpriteStates(IDirect3DDevice9* device)
+{
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    device->SetRenderState(D3DRS_POINTSIZE, qv::FloatBits(0.04f));
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_A, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_B, qv::FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, qv::FloatBits(3.5f));
+}

@@ -69,4 +69,7 @@ DWORD AlphaByte(float alpha);
 // "Can't create explosion", shown for the first effect of the run that cannot be made only: the
 // same data or device would say it again at every creation.
 void ReportFailedEffect();
+
+// The render states of point sprites drawn added to the picture.
+void SetPointSpriteStates(IDirect3DDevice9* device);
 extern bool g_failedEffectReported;
