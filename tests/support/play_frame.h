@@ -81,15 +81,11 @@ protected:
     int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
                   int x1, int y1) const
     {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
-                n += MaxChannelDiff(a[size_t(y) * w + x], b[size_t(y) * w + x]) > 24;
-        return n;
+        return DifferingIn(a, b, w, h, x0, y0, x1, y1);
     }
     int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) const
     {
-        return Differing(a, b, 0, 0, w, h);
+        return DifferingIn(a, b, w, h, 0, 0, w, h);
     }
 
     CGameFolder folder;

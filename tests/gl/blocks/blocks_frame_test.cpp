@@ -4,15 +4,10 @@
 // QV_FRAME_DIR keeps the frames drawn).
 #include "game/world.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "replay/flow/playthrough.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,28 +18,12 @@ namespace
 // same.
 std::string DataFingerprint()
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    for (const char* dir : {"graphics/models/blocks", "graphics/models/machine",
-                            "graphics/models/scene", "LevelPack_1/levels"})
-        for (const auto& e : fs::directory_iterator(dir))
-            files.push_back(e.path());
-    for (const char* f : {"graphics/textures/bt_1.jpg", "graphics/textures/bt_2.jpg",
-                          "graphics/textures/pb.jpg", "graphics/textures/water.jpg",
-                          "graphics/textures/pad.jpg", "data/balls.ini", "data/rockets.ini"})
-        files.push_back(f);
-    std::sort(files.begin(), files.end());
-    uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (const fs::path& f : files)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(qv::ReadWholeFile(f.string().c_str(), bytes)) << f;
-        for (uint8_t b : bytes)
-            h = (h ^ b) * 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
-    return text;
+    return qv::test::DataFingerprint(
+        qv::test::FilesOf({"graphics/models/blocks", "graphics/models/machine",
+                           "graphics/models/scene", "LevelPack_1/levels"},
+                          {"graphics/textures/bt_1.jpg", "graphics/textures/bt_2.jpg",
+                           "graphics/textures/pb.jpg", "graphics/textures/water.jpg",
+                           "graphics/textures/pad.jpg", "data/balls.ini", "data/rockets.ini"}));
 }
 
 class BlocksFrames : public Playthrough
@@ -56,37 +35,12 @@ protected:
         std::vector<uint32_t> frame;
         int w = 0, h = 0;
         ASSERT_TRUE(qv::test::ReadLastFrame(frame, w, h));
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/blocks/" + name;
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            ASSERT_TRUE(qv::test::SavePng((kept + ".png").c_str(), frame, w, h));
-            FILE* f = std::fopen((kept + ".data").c_str(), "w");
-            ASSERT_NE(f, nullptr);
-            std::fprintf(f, "%s\n", fingerprint.c_str());
-            std::fclose(f);
-        }
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".data").c_str(), bytes)) << name;
-        if (std::string(bytes.begin(), bytes.begin() + 16) != fingerprint)
-        {
-            std::printf("%s: the data set changed since the kept frame was made: comparison "
-                        "skipped (QV_UPDATE_REFERENCE=1 makes a new one)\n",
-                        name);
-            return;
-        }
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".png").c_str(), bytes));
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w);
-        ASSERT_EQ(image.height, h);
+        qv::test::SaveForLook(name, frame, w, h);
+        const std::string kept = std::string("tests/gl/blocks/") + name;
         // Rasterisers may differ along edges; a block at a wrong place, a wrong atlas cell or a
         // missing bat changes thousands of pixels.
-        int differing = 0;
-        for (size_t i = 0; i < frame.size(); i++)
-            differing += qv::test::MaxChannelDiff(frame[i], image.argb[i]) > 24;
-        EXPECT_LE(differing, 1500) << name;
+        if (qv::test::SameDataSet(kept + ".data", fingerprint, name))
+            qv::test::CompareWithKept(frame, w, h, kept + ".png", 1500);
     }
 
     // Play steps without drawing, the bat following the ball: the world's step and the blocks'

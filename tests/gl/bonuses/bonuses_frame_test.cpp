@@ -7,17 +7,12 @@
 #include "game/bonuses.h"
 #include "game/world.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "replay/flow/playthrough.h"
 #include "support/bonuses.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,30 +23,13 @@ namespace
 // same.
 std::string DataFingerprint()
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    for (const char* dir :
-         {"graphics/models/bonuses", "graphics/models/blocks", "graphics/models/machine",
-          "graphics/models/scene", "LevelPack_1/levels"})
-        for (const auto& e : fs::directory_iterator(dir))
-            files.push_back(e.path());
-    for (const char* f : {"graphics/textures/bt_1.jpg", "graphics/textures/bt_2.jpg",
-                          "graphics/textures/airplane.jpg", "graphics/textures/pb.jpg",
-                          "graphics/textures/water.jpg", "graphics/textures/pad.jpg",
-                          "data/balls.ini", "data/rockets.ini", "data/bonuses.ini"})
-        files.push_back(f);
-    std::sort(files.begin(), files.end());
-    uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (const fs::path& f : files)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(qv::ReadWholeFile(f.string().c_str(), bytes)) << f;
-        for (uint8_t b : bytes)
-            h = (h ^ b) * 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
-    return text;
+    return qv::test::DataFingerprint(qv::test::FilesOf(
+        {"graphics/models/bonuses", "graphics/models/blocks", "graphics/models/machine",
+         "graphics/models/scene", "LevelPack_1/levels"},
+        {"graphics/textures/bt_1.jpg", "graphics/textures/bt_2.jpg",
+         "graphics/textures/airplane.jpg", "graphics/textures/pb.jpg",
+         "graphics/textures/water.jpg", "graphics/textures/pad.jpg", "data/balls.ini",
+         "data/rockets.ini", "data/bonuses.ini"}));
 }
 
 constexpr D3DCOLOR BACKDROP = 0xFF1C2430;
@@ -109,38 +87,12 @@ protected:
     // The frame kept when asked, compared with the kept one of that name.
     void Check(const std::vector<uint32_t>& frame, const char* name, int tolerance)
     {
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/bonuses/" + name;
-        const std::string fingerprint = DataFingerprint();
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            ASSERT_TRUE(qv::test::SavePng((kept + ".png").c_str(), frame, w, h));
-            FILE* f = std::fopen((kept + ".data").c_str(), "w");
-            ASSERT_NE(f, nullptr);
-            std::fprintf(f, "%s\n", fingerprint.c_str());
-            std::fclose(f);
-        }
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".data").c_str(), bytes)) << name;
-        if (std::string(bytes.begin(), bytes.begin() + 16) != fingerprint)
-        {
-            std::printf("%s: the data set changed since the kept frame was made: comparison "
-                        "skipped (QV_UPDATE_REFERENCE=1 makes a new one)\n",
-                        name);
-            return;
-        }
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".png").c_str(), bytes));
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w);
-        ASSERT_EQ(image.height, h);
+        qv::test::SaveForLook(name, frame, w, h);
+        const std::string kept = std::string("tests/gl/bonuses/") + name;
         // Rasterisers differ along edges; a wrong cell, a wrong colour or a missing part changes
         // far more pixels than that.
-        int differing = 0;
-        for (size_t i = 0; i < frame.size(); i++)
-            differing += qv::test::MaxChannelDiff(frame[i], image.argb[i]) > 24;
-        EXPECT_LE(differing, tolerance) << name;
+        if (qv::test::SameDataSet(kept + ".data", DataFingerprint(), name))
+            qv::test::CompareWithKept(frame, w, h, kept + ".png", tolerance);
     }
 
     // Pixels of a square around a place of the world (in the view the frame was drawn with)
@@ -274,12 +226,9 @@ TEST_F(BonusesFrames, APlayFrameWithBonusesFalling)
     {
         D3DXVECTOR3 s;
         D3DXVec3Project(&s, &p, &vp, &g_projectionMatrix, &g_viewMatrix, &scene);
-        int changed = 0;
-        for (int y = std::max(0, int(s.y) - 10); y < std::min(h, int(s.y) + 10); ++y)
-            for (int x = std::max(0, int(s.x) - 10); x < std::min(w, int(s.x) + 10); ++x)
-                changed += qv::test::MaxChannelDiff(with[size_t(y) * w + x],
-                                                    without[size_t(y) * w + x]) > 24;
-        EXPECT_GT(changed, 15) << p.x << " " << p.y;
+        const int x = int(s.x), y = int(s.y);
+        EXPECT_GT(qv::test::DifferingIn(with, without, w, h, x - 10, y - 10, x + 10, y + 10), 15)
+            << p.x << " " << p.y;
     }
     EndGame();
 }
@@ -302,14 +251,7 @@ TEST_F(BonusesFrames, TheDisplaysIconsOfTheRunningBonuses)
     Check(with, "hud_icons", 2500);
     // The icons stand left of the row texts, the gun's above the Shield's.
     auto changed = [&](int y0, int y1)
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 880; x < 945; ++x)
-                n +=
-                    qv::test::MaxChannelDiff(with[size_t(y) * w + x], bare[size_t(y) * w + x]) > 24;
-        return n;
-    };
+    { return qv::test::DifferingIn(with, bare, w, h, 880, y0, 945, y1); };
     EXPECT_GT(changed(90, 180), 200);
     EXPECT_GT(changed(180, 270), 200);
     EndGame();

@@ -3,9 +3,11 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "support/device.h"
+#include "support/kept_frame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -123,15 +125,9 @@ public:
         ASSERT_TRUE(qv::test::ReadLastFrame(frame, w, h));
         ASSERT_EQ(w, kSize);
         ASSERT_EQ(h, kSize);
-        if (const char* dir = std::getenv("QV_FRAME_DIR"))
-        {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = std::string(dir) + "/" + info->name() + ".png";
-            for (auto& c : name)
-                if (c == '/' && &c > name.c_str() + std::strlen(dir))
-                    c = '_';
-            qv::test::SavePng(name.c_str(), frame, w, h);
-        }
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        qv::test::SaveForLook(name, frame, w, h);
     }
 
     uint32_t Pixel(int x, int y) const { return frame[(size_t)y * kSize + x]; }
@@ -185,9 +181,7 @@ public:
                 c.draw(*this);
                 Finish();
                 qv::test::DrawOffscreen(false);
-                if (const char* dir = std::getenv("QV_FRAME_DIR"))
-                    qv::test::SavePng((std::string(dir) + "/" + c.name + ".png").c_str(), frame,
-                                      kSize, kSize);
+                qv::test::SaveForLook(c.name, frame, kSize, kSize);
                 for (const auto& p : c.probes)
                     EXPECT_TRUE(Near(Pixel(p.x, p.y), p.rgb)) << "at " << p.x << "," << p.y;
             }

@@ -14,10 +14,8 @@
 #include "menu/pause.h"
 #include "platform/audio/bass.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "support/game_folder.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -311,17 +309,6 @@ TEST_F(EditorInGame, PausingTheEditorReturnsToIt)
     EXPECT_EQ(g_blockField.blockCount, 0);
 }
 
-// Pixels of [x0, x1) x [y0, y1) differing by more than 24 in some channel.
-int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, int x0, int y0,
-              int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += qv::test::MaxChannelDiff(a[size_t(y) * w + x], b[size_t(y) * w + x]) > 24;
-    return n;
-}
-
 TEST_F(EditorInGame, AFrameOfTheFirstLevelMatchesTheKeptFrame)
 {
     EnterFromTheMenu();
@@ -343,23 +330,13 @@ TEST_F(EditorInGame, AFrameOfTheFirstLevelMatchesTheKeptFrame)
     ASSERT_EQ(w, 1024);
     ASSERT_EQ(h, 768);
 
-    const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/editor/reference.png";
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/editor_frame.png").c_str(), frame, w, h);
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        ASSERT_TRUE(qv::test::SavePng(kept.c_str(), frame, w, h));
-    }
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes));
-    qv::Image image;
-    ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-    ASSERT_EQ(image.width, w);
-    ASSERT_EQ(image.height, h);
+    qv::test::SaveForLook("editor_frame", frame, w, h);
+    std::vector<uint32_t> kept;
+    ASSERT_TRUE(qv::test::ReadKept("tests/gl/editor/reference.png", frame, w, h, kept));
     // The overlay's two columns and the field between them.
-    EXPECT_LE(Differing(frame, image.argb, w, 0, 0, 420, 768), 200);
-    EXPECT_LE(Differing(frame, image.argb, w, 734, 0, 1024, 768), 200);
-    EXPECT_LE(Differing(frame, image.argb, w, 420, 0, 734, 768), 600);
+    EXPECT_LE(qv::test::DifferingIn(frame, kept, w, h, 0, 0, 420, 768), 200);
+    EXPECT_LE(qv::test::DifferingIn(frame, kept, w, h, 734, 0, 1024, 768), 200);
+    EXPECT_LE(qv::test::DifferingIn(frame, kept, w, h, 420, 0, 734, 768), 600);
 }
 
 } // namespace

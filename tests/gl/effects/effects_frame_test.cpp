@@ -9,13 +9,10 @@
 #include "fx/trace.h"
 #include "game/balls.h"
 #include "game/lasers.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
+#include "support/kept_frame.h"
 #include "support/play_frame.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -47,17 +44,7 @@ const char* const kDrawnFrom[] = {
 
 std::string DataFingerprint()
 {
-    uint64_t h = 1469598103934665603ull; // FNV-1a over every byte of every file
-    for (const char* file : kDrawnFrom)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(qv::ReadWholeFile(file, bytes)) << file;
-        for (uint8_t b : bytes)
-            h = (h ^ b) * 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
-    return text;
+    return qv::test::DataFingerprint({std::begin(kDrawnFrom), std::end(kDrawnFrom)});
 }
 
 int Brightness(uint32_t argb)
@@ -128,39 +115,15 @@ protected:
     }
     void Keep(const std::vector<uint32_t>& frame, const char* name)
     {
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/effects_" + name + ".png").c_str(), frame, w,
-                              h);
+        qv::test::SaveForLook(std::string("effects_") + name, frame, w, h);
     }
 
     // The frame against the kept one of that name: at most `tolerance` pixels differ.
     void Compare(const std::vector<uint32_t>& frame, const char* name, int tolerance)
     {
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/effects/" + name;
-        const std::string data = std::string(QV_SOURCE_DIR) + "/tests/gl/effects/reference.data";
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            ASSERT_TRUE(qv::test::SavePng((kept + ".png").c_str(), frame, w, h));
-            FILE* f = std::fopen(data.c_str(), "w");
-            ASSERT_NE(f, nullptr);
-            std::fprintf(f, "%s\n", DataFingerprint().c_str());
-            std::fclose(f);
-        }
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(qv::ReadWholeFile(data.c_str(), bytes));
-        if (std::string(bytes.begin(), bytes.begin() + 16) != DataFingerprint())
-        {
-            std::printf("The effects' models, pictures or data changed since the kept frames "
-                        "were made: comparison with %s skipped\n",
-                        name);
-            return;
-        }
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".png").c_str(), bytes));
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w);
-        ASSERT_EQ(image.height, h);
-        EXPECT_LE(Differing(frame, image.argb), tolerance) << name;
+        if (qv::test::SameDataSet("tests/gl/effects/reference.data", DataFingerprint(), name))
+            qv::test::CompareWithKept(frame, w, h, std::string("tests/gl/effects/") + name + ".png",
+                                      tolerance);
     }
 
     void Project(const D3DXVECTOR3& at, int& sx, int& sy) const

@@ -4,9 +4,9 @@
 #include "platform/win32/win32.h"
 
 #include "support/device.h"
+#include "support/kept_frame.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +17,6 @@ namespace
 {
 const int kWidth = 480;
 const int kHeight = 80;
-
-bool LoadPng(const std::string& path, std::vector<uint32_t>& argb, int& w, int& h)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
-    argb.assign(static_cast<size_t>(w) * h, 0);
-    return png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr) != 0;
-}
 
 LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -76,16 +63,8 @@ TEST(GdiFontOnTheDevice, DrawsALineLikeTheReference)
     ASSERT_EQ(h, kHeight);
     qv::test::SavePng((std::string(QV_BUILD_DIR) + "/gdifont_line.png").c_str(), frame, w, h);
 
-    const std::string reference = std::string(QV_SOURCE_DIR) + "/tests/gl/gdifont/line.png";
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        ASSERT_TRUE(qv::test::SavePng(reference.c_str(), frame, w, h));
-    }
     std::vector<uint32_t> expected;
-    int ew = 0, eh = 0;
-    ASSERT_TRUE(LoadPng(reference, expected, ew, eh)) << reference;
-    ASSERT_EQ(ew, w);
-    ASSERT_EQ(eh, h);
+    ASSERT_TRUE(qv::test::ReadKept("tests/gl/gdifont/line.png", frame, w, h, expected));
 
     // Tolerance: rasterisers may round edges differently; no pixel may be far off in more than
     // 0.5% of the picture, and the mean channel difference stays below 2 of 255.

@@ -13,13 +13,11 @@
 #include "menu/menuscreens.h"
 #include "platform/audio/bass.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 #include "support/font_animation.h"
 #include "support/game_folder.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -125,26 +123,8 @@ protected:
     void Compare(const std::vector<uint32_t>& frame, const std::string& name)
     {
         SCOPED_TRACE(name);
-        ASSERT_EQ(frame.size(), static_cast<size_t>(w) * h);
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
-        const int hw = w / 2, hh = h / 2;
-        const std::vector<uint32_t> half = qv::test::HalfSize(frame, w, h);
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/help/" + name + ".png";
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            ASSERT_TRUE(qv::test::SavePng(kept.c_str(), half, hw, hh));
-        }
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes)) << kept;
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, hw);
-        ASSERT_EQ(image.height, hh);
-        int differing = 0;
-        for (size_t i = 0; i < half.size(); ++i)
-            differing += qv::test::MaxChannelDiff(half[i], image.argb[i]) > 24;
-        EXPECT_LE(differing, 60);
+        qv::test::SaveForLook(name, frame, w, h);
+        qv::test::CompareHalfWithKept(frame, w, h, "tests/gl/help/" + name + ".png", 60);
     }
 
     // Pixels of the page's field (below the blade, above the buttons) that changed.

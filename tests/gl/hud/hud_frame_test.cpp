@@ -4,12 +4,10 @@
 #include "app/hud.h"
 #include "app/loading.h"
 #include "game/world.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
+#include "support/kept_frame.h"
 #include "support/play_frame.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -40,23 +38,13 @@ TEST_F(HudFrame, PlayFrameMatchesTheKeptFrame)
     ASSERT_EQ(w, 1024);
     ASSERT_EQ(h, 768);
 
-    const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/hud/reference.png";
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/hud_frame.png").c_str(), frame, w, h);
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        ASSERT_TRUE(qv::test::SavePng(kept.c_str(), frame, w, h));
-    }
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes));
-    qv::Image image;
-    ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-    ASSERT_EQ(image.width, w);
-    ASSERT_EQ(image.height, h);
+    qv::test::SaveForLook("hud_frame", frame, w, h);
+    std::vector<uint32_t> kept;
+    ASSERT_TRUE(qv::test::ReadKept("tests/gl/hud/reference.png", frame, w, h, kept));
     // The display's own places: bottom panels, the gauge corner, the status column.
-    EXPECT_LE(Differing(frame, image.argb, 0, 715, 1024, 768), 300);
-    EXPECT_LE(Differing(frame, image.argb, 0, 0, 280, 60), 100);
-    EXPECT_LE(Differing(frame, image.argb, 930, 110, 1024, 260), 100);
+    EXPECT_LE(Differing(frame, kept, 0, 715, 1024, 768), 300);
+    EXPECT_LE(Differing(frame, kept, 0, 0, 280, 60), 100);
+    EXPECT_LE(Differing(frame, kept, 930, 110, 1024, 260), 100);
 
     // The panels are drawn over the scene: the bottom band is not the scene's.
     IDirect3DDevice9* device = g_app.device;

@@ -8,6 +8,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
+#include "support/kept_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ SFrame Grab(const char* name)
 {
     SFrame f;
     EXPECT_TRUE(qv::test::ReadLastFrame(f.argb, f.w, f.h));
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SaveLastFrame((std::string(out) + "/" + name + ".png").c_str());
+    qv::test::SaveForLook(name, f.argb, f.w, f.h);
     return f;
 }
 

@@ -4,12 +4,9 @@
 // kept one (QV_UPDATE_REFERENCE=1 makes new ones, QV_FRAME_DIR keeps the frames drawn).
 #include "game/blockfield.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
+#include "support/kept_frame.h"
 #include "support/play_frame.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,35 +54,10 @@ protected:
     std::vector<uint32_t> Check(const char* name, int frames = 3)
     {
         const std::vector<uint32_t> crop = Crop(Frames(frames));
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/machine/" + name + ".png";
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), crop, CROP_W,
-                              CROP_H);
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            EXPECT_TRUE(qv::test::SavePng(kept.c_str(), crop, CROP_W, CROP_H));
-        }
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes)) << name;
-        qv::Image image;
-        if (!bytes.empty() && qv::DecodePng(bytes.data(), bytes.size(), image) &&
-            image.width == CROP_W && image.height == CROP_H)
-        {
-            EXPECT_LE(Different(crop, image.argb), 300) << name;
-        }
-        else
-        {
-            ADD_FAILURE() << "no kept picture " << kept;
-        }
+        qv::test::SaveForLook(name, crop, CROP_W, CROP_H);
+        qv::test::CompareWithKept(crop, CROP_W, CROP_H,
+                                  std::string("tests/gl/machine/") + name + ".png", 300);
         return crop;
-    }
-
-    static int Different(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-    {
-        int n = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); i++)
-            n += qv::test::MaxChannelDiff(a[i], b[i]) > 24;
-        return n;
     }
 };
 
@@ -112,7 +84,7 @@ TEST_F(MachineFrames, TheBatWithEachOfItsWeapons)
         SCOPED_TRACE(c.name);
         g_machine.weapon = c.weapon;
         g_machine.ammunition = c.ammunition;
-        EXPECT_GT(Different(Check(c.name), bare), 200); // the weapon shows
+        EXPECT_GT(qv::test::Differing(Check(c.name), bare), 200); // the weapon shows
     }
 }
 
@@ -120,14 +92,14 @@ TEST_F(MachineFrames, TheSuperWeaponsRingsAndTheShieldsSideLines)
 {
     const std::vector<uint32_t> bare = Crop(Frames(3));
     g_machine.shieldTime = 100;
-    EXPECT_GT(Different(Check("bat_shield", 40), bare), 500); // faded in
+    EXPECT_GT(qv::test::Differing(Check("bat_shield", 40), bare), 500); // faded in
     g_machine.shieldTime = 0;
     Frames(2); // the lines go with the Shield
     g_machine.superWeaponCountdown = 12;
     g_machine.superWeaponClock = 0.6f;
     g_machine.firingPoint = D3DXVECTOR3(g_machine.x, g_machine.y, g_machine.z);
     g_machine.ringAlpha = 1;
-    EXPECT_GT(Different(Check("bat_super_weapon"), bare), 500);
+    EXPECT_GT(qv::test::Differing(Check("bat_super_weapon"), bare), 500);
 }
 
 } // namespace

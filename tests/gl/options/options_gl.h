@@ -22,14 +22,12 @@
 #include "platform/audio/bass.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window.h"
 #include "support/game_folder.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -447,12 +445,7 @@ protected:
     // Pixels differing by more than 24 in some channel.
     static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
     {
-        if (a.size() != b.size())
-            return int(std::max(a.size(), b.size()));
-        int n = 0;
-        for (size_t i = 0; i < a.size(); ++i)
-            n += MaxChannelDiff(a[i], b[i]) > 24;
-        return n;
+        return qv::test::Differing(a, b);
     }
 
     // The same outside the rectangle [x0, x1) x [y0, y1) of frames w wide.
@@ -479,8 +472,7 @@ protected:
 
     static void SaveFrame(const std::string& name, const std::vector<uint32_t>& frame)
     {
-        if (const char* out = std::getenv("QV_FRAME_DIR"))
-            qv::test::SavePng((std::string(out) + "/" + name + ".png").c_str(), frame, w, h);
+        SaveForLook(name, frame, w, h);
     }
 
     // The frame against its kept picture (kept at half size) in the suite's folder: rasterisers
@@ -488,19 +480,7 @@ protected:
     static void CompareWithKept(const std::string& name, const std::vector<uint32_t>& frame)
     {
         SaveFrame(name, frame);
-        const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/options/" + name + ".png";
-        const std::vector<uint32_t> half = HalfSize(frame, w, h);
-        if (std::getenv("QV_UPDATE_REFERENCE"))
-        {
-            ASSERT_TRUE(qv::test::SavePng(kept.c_str(), half, w / 2, h / 2));
-        }
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes)) << kept;
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w / 2);
-        ASSERT_EQ(image.height, h / 2);
-        EXPECT_LE(Differing(half, image.argb), w * h / 4 / 500);
+        CompareHalfWithKept(frame, w, h, "tests/gl/options/" + name + ".png", w * h / 4 / 500);
     }
 
     static inline bool s_started = false;

@@ -1,10 +1,8 @@
 // The program's frame in play with an empty field on the OpenGL device: sky, base plane and the
 // arena through the camera, compared with a kept frame; mouse look turns the scene.
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
+#include "support/kept_frame.h"
 #include "support/play_frame.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -19,17 +17,7 @@ const char* const kDrawnFrom[] = {
 
 std::string DataFingerprint()
 {
-    uint64_t h = 1469598103934665603ull; // FNV-1a over every byte of every file
-    for (const char* file : kDrawnFrom)
-    {
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(qv::ReadWholeFile(file, bytes)) << file;
-        for (uint8_t b : bytes)
-            h = (h ^ b) * 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
-    return text;
+    return qv::test::DataFingerprint({std::begin(kDrawnFrom), std::end(kDrawnFrom)});
 }
 
 using PlayFrame = qv::test::PlayFrameTest;
@@ -45,36 +33,11 @@ TEST_F(PlayFrame, EmptyFieldMatchesTheKeptFrame)
     ASSERT_EQ(w, 1024);
     ASSERT_EQ(h, 768);
 
-    const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/scene/reference";
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/play_frame.png").c_str(), frame, w, h);
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        ASSERT_TRUE(qv::test::SavePng((kept + ".png").c_str(), frame, w, h));
-        FILE* f = std::fopen((kept + ".data").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fprintf(f, "%s\n", DataFingerprint().c_str());
-        std::fclose(f);
-    }
-
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile((kept + ".data").c_str(), bytes));
-    if (std::string(bytes.begin(), bytes.begin() + 16) != DataFingerprint())
-    {
-        std::printf("The data set's pictures or models changed since the kept frame was made: "
-                    "whole-frame comparison skipped (QV_UPDATE_REFERENCE=1 makes a new one)\n");
-    }
-    else
-    {
-        ASSERT_TRUE(qv::ReadWholeFile((kept + ".png").c_str(), bytes));
-        qv::Image image;
-        ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-        ASSERT_EQ(image.width, w);
-        ASSERT_EQ(image.height, h);
-        // Rasterisers and filtering may differ along edges; a wrong sky, plane picture or
-        // camera changes tens of thousands of pixels.
-        EXPECT_LE(Differing(frame, image.argb), 2000);
-    }
+    qv::test::SaveForLook("play_frame", frame, w, h);
+    // Rasterisers and filtering may differ along edges; a wrong sky, plane picture or camera
+    // changes tens of thousands of pixels.
+    if (qv::test::SameDataSet("tests/gl/scene/reference.data", DataFingerprint(), "play_frame"))
+        qv::test::CompareWithKept(frame, w, h, "tests/gl/scene/reference.png", 2000);
 
     // Sky at the top, the grey base plane at the bottom, the blue field picture in the
     // middle; none of it the black clear colour.
@@ -118,8 +81,7 @@ TEST_F(PlayFrame, RightButtonDragTurnsTheSceneWithinThePlayLimits)
     turned = Frames(1);
     EXPECT_FLOAT_EQ(g_sceneYaw, 1.2566371f);
     EXPECT_FLOAT_EQ(g_scenePitch, -0.5235988f);
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/play_frame_turned.png").c_str(), turned, w, h);
+    qv::test::SaveForLook("play_frame_turned", turned, w, h);
 
     // Without the button nothing turns.
     g_input.mouseState.rgbButtons[1] = 0;

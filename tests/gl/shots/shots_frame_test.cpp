@@ -2,11 +2,9 @@
 // and held still by steps of no time: each shows where it flies, and the whole frame is compared
 // with a kept one (QV_UPDATE_REFERENCE=1 makes a new one, QV_FRAME_DIR keeps the frame drawn).
 #include "game/mixers.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
+#include "support/kept_frame.h"
 #include "support/play_frame.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,23 +115,9 @@ TEST_F(ShotFrames, EveryShotInFlightAndTheSixMixers)
         EXPECT_GT(Differing(frame, empty, p.x - 12, p.y - 12, p.x + 12, p.y + 12), 20);
     }
 
-    const std::string kept = std::string(QV_SOURCE_DIR) + "/tests/gl/shots/shots_and_mixers.png";
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/shots_and_mixers.png").c_str(), frame, w, h);
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        EXPECT_TRUE(qv::test::SavePng(kept.c_str(), frame, w, h));
-    }
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile(kept.c_str(), bytes));
-    qv::Image image;
-    ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), image));
-    ASSERT_EQ(image.width, w);
-    ASSERT_EQ(image.height, h);
-    int differing = 0;
-    for (size_t i = 0; i < frame.size(); i++)
-        differing += qv::test::MaxChannelDiff(frame[i], image.argb[i]) > 24;
-    EXPECT_LE(differing, w * h / 500); // 0.2 % of the frame
+    qv::test::SaveForLook("shots_and_mixers", frame, w, h);
+    qv::test::CompareWithKept(frame, w, h, "tests/gl/shots/shots_and_mixers.png",
+                              w * h / 500); // 0.2 % of the frame
 }
 
 } // namespace

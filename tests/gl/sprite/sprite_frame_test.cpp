@@ -2,14 +2,11 @@
 #include "app/gameapp.h"
 #include "engine/font.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/fileio.h"
-#include "platform/d3dx9/image.h"
 #include "support/device.h"
-#include "support/pixels.h"
+#include "support/kept_frame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -67,26 +64,15 @@ TEST(SpriteFrame, SpritesAndTextMatchTheKeptFrame)
     ASSERT_EQ(w, kWidth);
     ASSERT_EQ(h, kHeight);
 
-    const std::string reference = std::string(QV_SOURCE_DIR) + "/tests/gl/sprite/reference.png";
-    if (const char* out = std::getenv("QV_FRAME_DIR"))
-        qv::test::SavePng((std::string(out) + "/sprite_frame.png").c_str(), frame, w, h);
-    if (std::getenv("QV_UPDATE_REFERENCE"))
-    {
-        ASSERT_TRUE(qv::test::SavePng(reference.c_str(), frame, w, h));
-    }
-
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(qv::ReadWholeFile(reference.c_str(), bytes));
-    qv::Image kept;
-    ASSERT_TRUE(qv::DecodePng(bytes.data(), bytes.size(), kept));
-    ASSERT_EQ(kept.width, kWidth);
-    ASSERT_EQ(kept.height, kHeight);
+    qv::test::SaveForLook("sprite_frame", frame, w, h);
+    std::vector<uint32_t> kept;
+    ASSERT_TRUE(qv::test::ReadKept("tests/gl/sprite/reference.png", frame, w, h, kept));
     // Rasterisers may differ along edges: at most 64 pixels may be off, by at most 8 units, and
     // no pixel by more than 48 (a wrong texel or a missing glyph is far more than that).
     int off = 0, worst = 0;
     for (size_t i = 0; i < frame.size(); ++i)
     {
-        const int d = qv::test::MaxChannelDiff(frame[i], kept.argb[i]);
+        const int d = qv::test::MaxChannelDiff(frame[i], kept[i]);
         worst = std::max(worst, d);
         off += d > 8;
     }
