@@ -3,6 +3,7 @@
 // step among them, the blocks' play step and their drawing on the real device beside an empty
 // frame.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/balls.h"
@@ -16,11 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,37 +164,6 @@ void BM_BallStepFullLevel(benchmark::State& state)
 }
 BENCHMARK(BM_BallStepFullLevel)->Arg(8)->Arg(32)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
-// The level file with the most blocks: its folder (ending in a backslash) and index.
-bool BusiestLevel(std::string& folder, int& index)
-{
-    int most = -1;
-    for (int set = 1; set <= 4; ++set)
-    {
-        const std::string dir =
-            std::string(QV_GAME_DIR) + "/LevelPack_" + std::to_string(set) + "/levels";
-        if (!std::filesystem::is_directory(dir))
-            continue;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-        {
-            int n = 0;
-            if (std::sscanf(e.path().filename().c_str(), "level_%d.bbl", &n) != 1)
-                continue;
-            FILE* f = std::fopen(e.path().c_str(), "rb");
-            DWORD words[4] = {};
-            const bool read = f && std::fread(words, 4, 4, f) == 4;
-            if (f)
-                std::fclose(f);
-            if (read && int(words[3]) > most)
-            {
-                most = int(words[3]);
-                folder = dir + "\\";
-                index = n - 1;
-            }
-        }
-    }
-    return most >= 0;
-}
-
 // The full level, or with `busiest` the busiest level of the game folder; false when missing.
 bool LoadBenchLevel(bool busiest)
 {
@@ -207,8 +174,8 @@ bool LoadBenchLevel(bool busiest)
         return LoadLevelWords(w.data(), w.size());
     }
     std::string folder;
-    int index = 0;
-    return BusiestLevel(folder, index) && LoadLevelFile(folder.c_str(), index);
+    int index = 0, blocks = 0;
+    return qv::bench::BusiestLevel(folder, index, blocks) && LoadLevelFile(folder.c_str(), index);
 }
 
 // The blocks' play step: behaviours, moving blocks, removals and blasts.
@@ -228,58 +195,20 @@ void BM_BlockUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_BlockUpdate)->ArgName("busiest")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// Processor time of the whole process (the renderer's threads too), in seconds.
-double ProcessSeconds()
-{
-    timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // The window and device of the program with the textures, the light and the models.
 bool OpenDevice()
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)))
+    if (!qv::bench::OpenGameWindow())
         return false;
     g_font.LoadTextures(false);
     InitSceneLight();
     return g_machine.LoadModels() && g_blockField.LoadMeshes();
 }
 
-// One frame of clear, scene and present around the drawing; its time.
-template <class Draw> double TimedFrame(Draw draw)
-{
-    const Clock::time_point t = Clock::now();
-    IDirect3DDevice9* d = g_app.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    SetupSceneLight();
-    SetupCamera();
-    draw();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-    return Since(t);
-}
-
 // The blocks' drawing on the real device seen by the play camera, beside an empty frame.
 void BM_BlockRender(benchmark::State& state)
 {
+    using namespace qv::bench;
     for (auto _ : state)
     {
         if (!OpenDevice())
@@ -302,11 +231,11 @@ void BM_BlockRender(benchmark::State& state)
         const int frames = 100;
         double from = ProcessSeconds();
         for (int i = 0; i < frames; i++)
-            empty.push_back(TimedFrame([] {}));
+            empty.push_back(TimedPlayFrame([] {}));
         const double emptyCpu = (ProcessSeconds() - from) / frames;
         from = ProcessSeconds();
         for (int i = 0; i < frames; i++)
-            blocks.push_back(TimedFrame([] { g_blockField.Render(0.02f); }));
+            blocks.push_back(TimedPlayFrame([] { g_blockField.Render(0.02f); }));
         const double blocksCpu = (ProcessSeconds() - from) / frames;
         // Processor time per frame of all threads: what a loaded machine changes least.
         state.counters["blocks_cpu_ms"] = blocksCpu * 1000;

@@ -4,6 +4,7 @@
 // is timed too.
 #include "game/bonuses.h"
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/field.h"
@@ -11,27 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <vector>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace qv::bench;
+
 constexpr int BONUSES = 30;
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The bonuses spread over the upper field, falling; those that went below it start again.
 void Refill(IDirect3DDevice9* d)
@@ -44,39 +32,25 @@ void Refill(IDirect3DDevice9* d)
                       i % BONUS_KIND_COUNT, false);
 }
 
-void Frame(IDirect3DDevice9* d, bool bonuses, double* stepTime)
+// The bonuses one step on (its time) and drawn.
+void Bonuses(IDirect3DDevice9* d, double& stepTime)
 {
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    if (bonuses)
-    {
-        const Clock::time_point t = Clock::now();
-        g_bonuses.Update(d, 0.02f, false);
-        *stepTime = Since(t);
-        g_bonuses.Render(d);
-    }
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    const Clock::time_point t = Clock::now();
+    g_bonuses.Update(d, 0.02f, false);
+    stepTime = Since(t);
+    g_bonuses.Render(d);
 }
 
 void BM_ThirtyBonuses(benchmark::State& state)
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)) || !g_font.LoadTextures(false) ||
-        !g_bonuses.LoadMeshes())
+    if (!OpenGameWindow() || !g_font.LoadTextures(false) || !g_bonuses.LoadMeshes())
     {
         state.SkipWithError("no window");
         return;
     }
     IDirect3DDevice9* d = g_app.device;
     InitSceneLight();
-    D3DXMATRIX view, projection;
-    BuildCamera(-220, true, false, 0, g_app.displayMode.Width, g_app.displayMode.Height, &view,
-                &projection);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
+    PlayCamera();
     SetupSceneLight();
     g_field.SetLevelSize(10, 10);
     g_bonuses.Clear();
@@ -86,13 +60,9 @@ void BM_ThirtyBonuses(benchmark::State& state)
         for (int i = 0; i < 300; ++i)
         {
             Refill(d);
-            Clock::time_point t = Clock::now();
-            Frame(d, false, nullptr);
-            empty.push_back(Since(t));
+            empty.push_back(EmptyFrame());
             double step = 0;
-            t = Clock::now();
-            Frame(d, true, &step);
-            bonuses.push_back(Since(t));
+            bonuses.push_back(TimedFrame([&] { Bonuses(d, step); }));
             steps.push_back(step);
         }
         state.counters["bonuses"] = BONUSES;

@@ -4,6 +4,7 @@
 // of the same file. Run each benchmark in its own process (--benchmark_filter).
 #include "editor/editor.h"
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/input.h"
 #include "game/blockfield.h"
 #include "game/game.h"
@@ -15,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,37 +24,12 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using namespace qv::bench;
 
 bool OpenGame()
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
     g_menu = new CMenu;
-    g_app.windowed = true;
-    return SUCCEEDED(g_gameApp.CreateMainWindow(nullptr, false)) && g_gameApp.LoadAll();
-}
-
-double EmptyFrame()
-{
-    const Clock::time_point t = Clock::now();
-    IDirect3DDevice9* d = g_app.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-    return Since(t);
+    return OpenGameWindow() && g_gameApp.LoadAll();
 }
 
 // Median of frames of the current state, after the first ones.
@@ -82,9 +56,7 @@ void BM_EditorFrame(benchmark::State& state)
             state.SkipWithError("no game");
             return;
         }
-        std::vector<double> empty;
-        for (int i = 0; i < 300; ++i)
-            empty.push_back(EmptyFrame());
+        const std::vector<double> empty = EmptyFrames(300);
         g_app.active = true;
         g_gameApp.introStarted = true;
         OnStartEditor();

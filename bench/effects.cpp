@@ -4,6 +4,7 @@
 // same run. The clock stands still, so that the bursts stay at one age and keep their particles;
 // a splinter burst that ends is replaced. The medians of both and their ratio are the counters.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "fx/explosions.h"
@@ -14,30 +15,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace qv::bench;
+
 constexpr int EXPLOSIONS = 50;
 constexpr int SPLINTER_BURSTS = 20;
 constexpr int BALLS = 8;
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void AddSplinters(IDirect3DDevice9* d, int i)
 {
@@ -63,41 +51,24 @@ void Step(IDirect3DDevice9* d, int frame)
     }
 }
 
-void Frame(IDirect3DDevice9* d, bool effects, int frame)
+void Draw(IDirect3DDevice9* d)
 {
-    if (effects)
-        Step(d, frame);
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    if (effects)
-    {
-        g_splinters.Render(d);
-        d->SetSoftwareVertexProcessing(TRUE);
-        g_balls.RenderTraces();
-        g_explosions.Render(d);
-        d->SetSoftwareVertexProcessing(FALSE);
-    }
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    g_splinters.Render(d);
+    d->SetSoftwareVertexProcessing(TRUE);
+    g_balls.RenderTraces();
+    g_explosions.Render(d);
+    d->SetSoftwareVertexProcessing(FALSE);
 }
 
 void BM_EffectsAlive(benchmark::State& state)
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)) || !g_font.LoadTextures(false) ||
-        !g_machine.LoadModels())
+    if (!OpenGameWindow() || !g_font.LoadTextures(false) || !g_machine.LoadModels())
     {
         state.SkipWithError("no window");
         return;
     }
     IDirect3DDevice9* d = g_app.device;
-    D3DXMATRIX view, projection;
-    BuildCamera(-220, true, false, 0, g_app.displayMode.Width, g_app.displayMode.Height, &view,
-                &projection);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
+    PlayCamera();
     g_explosions.CreateBuffer(d);
     // Every effect type in turn over the upper field, the emitters filled for a tenth of a
     // second before the clock stops.
@@ -125,12 +96,13 @@ void BM_EffectsAlive(benchmark::State& state)
         std::vector<double> empty, effects;
         for (int i = 0; i < 300; ++i)
         {
-            Clock::time_point t = Clock::now();
-            Frame(d, false, i);
-            empty.push_back(Since(t));
-            t = Clock::now();
-            Frame(d, true, i);
-            effects.push_back(Since(t));
+            empty.push_back(EmptyFrame());
+            effects.push_back(TimedFrame(
+                [&]
+                {
+                    Step(d, i);
+                    Draw(d);
+                }));
         }
         int particles = 0;
         for (SPtrListNode* n = g_explosions.list->head; n; n = n->next)

@@ -4,6 +4,7 @@
 // Run each benchmark in its own process (--benchmark_filter) so that each pays the process's
 // own start.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -18,62 +19,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <sys/resource.h>
 #include <vector>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace qv::bench;
+
 const Clock::time_point g_processStart = Clock::now();
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// Processor time of the whole process (the renderer's threads too), in seconds.
-double ProcessSeconds()
-{
-    timespec t = {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double PeakResidentMB()
 {
     rusage u = {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
-}
-
-bool OpenWindow()
-{
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    return SUCCEEDED(g_gameApp.CreateMainWindow(nullptr, false));
-}
-
-double EmptyFrame()
-{
-    const Clock::time_point t = Clock::now();
-    IDirect3DDevice9* d = g_app.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-    return Since(t);
 }
 
 // Frames with the real clock's frame time until the main menu shows.
@@ -93,7 +53,7 @@ void BM_EmptyFrameStart(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        if (!OpenWindow())
+        if (!OpenGameWindow())
         {
             state.SkipWithError("no window");
             return;
@@ -108,7 +68,7 @@ void BM_StartUpToMenu(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        if (!OpenWindow())
+        if (!OpenGameWindow())
         {
             state.SkipWithError("no window");
             return;
@@ -132,7 +92,7 @@ void BM_LoadAllSteps(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        if (!OpenWindow())
+        if (!OpenGameWindow())
         {
             state.SkipWithError("no window");
             return;
@@ -171,16 +131,14 @@ void BM_PlayFrame(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        if (!OpenWindow())
+        if (!OpenGameWindow())
         {
             state.SkipWithError("no window");
             return;
         }
         g_gameApp.LoadAll();
-        std::vector<double> empty;
         const double emptyFrom = ProcessSeconds();
-        for (int i = 0; i < 300; ++i)
-            empty.push_back(EmptyFrame());
+        const std::vector<double> empty = EmptyFrames(300);
         const double emptyCpu = (ProcessSeconds() - emptyFrom) / 300;
 
         g_app.gameState = GAME_STATE_MENU;

@@ -1,6 +1,7 @@
 // One play step (every update in the frame's order) on the busiest level of the game folder,
 // with the bat moving, one ball in play and the level flow running.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/input.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
@@ -11,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -28,42 +27,14 @@ void ServeAndRelease()
     g_balls.ApplyToAll(0);
 }
 
-// The level file with the most blocks: its folder (ending in a backslash) and index.
-bool BusiestLevel(std::string& folder, int& index, int& blocks)
-{
-    blocks = -1;
-    for (int set = 1; set <= 4; ++set)
-    {
-        const std::string dir =
-            std::string(QV_GAME_DIR) + "/LevelPack_" + std::to_string(set) + "/levels";
-        if (!std::filesystem::is_directory(dir))
-            continue;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-        {
-            int n = 0;
-            if (std::sscanf(e.path().filename().c_str(), "level_%d.bbl", &n) != 1)
-                continue;
-            FILE* f = std::fopen(e.path().c_str(), "rb");
-            DWORD words[4] = {};
-            const bool read = f && std::fread(words, 4, 4, f) == 4;
-            if (f)
-                std::fclose(f);
-            if (read && int(words[3]) > blocks)
-            {
-                blocks = int(words[3]);
-                folder = dir + "\\";
-                index = n - 1;
-            }
-        }
-    }
-    return blocks >= 0;
-}
-
 void BM_FullPlayStep(benchmark::State& state)
 {
+    // No device here: the balls' flashes are not made, and the one report of that is recorded
+    // instead of waiting for a click.
+    qv::test::RecordMessageBoxes(true);
     std::string folder;
     int index = 0, blocks = 0;
-    if (!BusiestLevel(folder, index, blocks) || !LoadLevelFile(folder.c_str(), index))
+    if (!qv::bench::BusiestLevel(folder, index, blocks) || !LoadLevelFile(folder.c_str(), index))
     {
         state.SkipWithError("no level in the game folder");
         return;

@@ -3,6 +3,7 @@
 // file reads and the ratio of the two. Each start runs in a process of its own from the game
 // folder.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "menu/menu.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/profile.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
@@ -20,18 +20,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using namespace qv::bench;
 
 // One CMenu::Load from no parse at all, in seconds; the file reads it made into reads.
 double MenuLoad(bool keep, int& reads)

@@ -3,6 +3,7 @@
 // The medians of both and their ratio are the counters.
 #include "game/lasers.h"
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "game/lasertowers.h"
@@ -10,60 +11,34 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <vector>
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using namespace qv::bench;
+
 constexpr int BEAMS = 40;
 
-double Since(Clock::time_point t)
+// Every beam one step on and drawn.
+void Beams(IDirect3DDevice9* d)
 {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Frame(IDirect3DDevice9* d, bool beams)
-{
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    if (beams)
-    {
-        for (SPtrListNode* n = g_lasers.list->head; n; n = n->next)
-            static_cast<CLaser*>(n->item)->Update(0.02f);
-        d->SetSoftwareVertexProcessing(TRUE);
-        g_lasers.Render(d);
-        d->SetSoftwareVertexProcessing(FALSE);
-    }
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    for (SPtrListNode* n = g_lasers.list->head; n; n = n->next)
+        static_cast<CLaser*>(n->item)->Update(0.02f);
+    d->SetSoftwareVertexProcessing(TRUE);
+    g_lasers.Render(d);
+    d->SetSoftwareVertexProcessing(FALSE);
 }
 
 void BM_FortyBeams(benchmark::State& state)
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)) || !g_font.LoadTextures(false))
+    if (!OpenGameWindow() || !g_font.LoadTextures(false))
     {
         state.SkipWithError("no window");
         return;
     }
     IDirect3DDevice9* d = g_app.device;
-    D3DXMATRIX view, projection;
-    BuildCamera(-220, true, false, 0, g_app.displayMode.Width, g_app.displayMode.Height, &view,
-                &projection);
-    d->SetTransform(D3DTS_VIEW, &view);
-    d->SetTransform(D3DTS_PROJECTION, &projection);
+    PlayCamera();
     // Beams from both muzzles (turrets at rest) to points spread over the lower field.
     g_laserTowers.ResetForLevel();
     g_lasers.Clear();
@@ -78,12 +53,8 @@ void BM_FortyBeams(benchmark::State& state)
         std::vector<double> empty, beams;
         for (int i = 0; i < 300; ++i)
         {
-            Clock::time_point t = Clock::now();
-            Frame(d, false);
-            empty.push_back(Since(t));
-            t = Clock::now();
-            Frame(d, true);
-            beams.push_back(Since(t));
+            empty.push_back(EmptyFrame());
+            beams.push_back(TimedFrame([d] { Beams(d); }));
         }
         state.counters["beams"] = g_lasers.count;
         state.counters["beams_ms"] = Median(beams) * 1000;

@@ -2,6 +2,7 @@
 // player's greeting, a level page, the high-score table and the help pages with exhibits, each the
 // median of 300 frames beside the median empty frame (clear and present) of the same run.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "game/game.h"
 #include "menu/highscores.h"
 #include "menu/menu.h"
@@ -12,54 +13,27 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double EmptyFrame()
-{
-    const Clock::time_point t = Clock::now();
-    IDirect3DDevice9* d = g_app.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-    return Since(t);
-}
+using namespace qv::bench;
 
 // The game loaded in a window with one player, in the main menu.
 bool StartGame()
 {
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
     qv::test::UseNullInput(true);
     std::strcpy(g_app.players[0].name, "ANNA");
     for (int set = 0; set < 4; ++set)
         g_app.players[0].currentLevel[set] = g_app.players[0].bestLevel[set] = 1;
     g_app.players[0].bestLevel[0] = 35;
     g_app.lastPlayer = g_app.currentPlayer = 0;
-    g_app.windowed = true;
     g_menu = new CMenu;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)) || !g_gameApp.LoadAll())
+    if (!OpenGameWindow() || !g_gameApp.LoadAll())
         return false;
     g_app.active = true;
     g_app.gameState = GAME_STATE_MENU;
@@ -92,10 +66,7 @@ void BM_MenuFrames(benchmark::State& state)
             state.SkipWithError("no game");
             return;
         }
-        std::vector<double> empty;
-        for (int i = 0; i < 300; ++i)
-            empty.push_back(EmptyFrame());
-        const double e = Median(empty);
+        const double e = Median(EmptyFrames(300));
         state.counters["empty_ms"] = e * 1000;
         Measure(
             state, "main", [] { g_menu->SetScreen(""); }, e);

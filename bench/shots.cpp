@@ -3,6 +3,7 @@
 // blocks, the bat with its shots and the mixers, and its drawing on the real device, each beside
 // the same level without mixers and shots, and the drawing beside an empty frame.
 #include "app/gameapp.h"
+#include "bench/support.h"
 #include "engine/font.h"
 #include "engine/input.h"
 #include "engine/scene.h"
@@ -19,12 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,42 +36,15 @@ constexpr float DT = 0.02f;
 // backslash) and index.
 bool BusiestGeneratorLevel(std::string& folder, int& index)
 {
-    int most = -1;
-    for (int set = 1; set <= 4; ++set)
-    {
-        const std::string dir =
-            std::string(QV_GAME_DIR) + "/LevelPack_" + std::to_string(set) + "/levels";
-        if (!std::filesystem::is_directory(dir))
-            continue;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-        {
-            int n = 0;
-            if (std::sscanf(e.path().filename().c_str(), "level_%d.bbl", &n) != 1)
-                continue;
-            FILE* f = std::fopen(e.path().c_str(), "rb");
-            std::vector<DWORD> words(5);
-            bool read = f && std::fread(words.data(), 4, 5, f) == 5 && words[3] <= 8000;
-            if (read)
-            {
-                words.resize(5 + 7 * size_t(words[3]));
-                read = std::fread(words.data() + 5, 4, words.size() - 5, f) == words.size() - 5;
-            }
-            if (f)
-                std::fclose(f);
-            if (!read)
-                continue;
-            const DWORD count = words[3];
-            const DWORD* types = words.data() + 5 + 3 * size_t(count);
-            if (std::find(types, types + count, GENERATOR_TYPE) != types + count &&
-                int(count) > most)
-            {
-                most = int(count);
-                folder = dir + "\\";
-                index = n - 1;
-            }
-        }
-    }
-    return most >= 0;
+    int blocks = 0;
+    return qv::bench::BusiestLevel(folder, index, blocks,
+                                   [](const std::vector<DWORD>& words)
+                                   {
+                                       const DWORD count = words[3];
+                                       const DWORD* types = words.data() + 5 + 3 * size_t(count);
+                                       return std::find(types, types + count, GENERATOR_TYPE) !=
+                                              types + count;
+                                   });
 }
 
 // Mixers up to the generators' budget, spread across the lower field, as if launched.
@@ -130,18 +100,9 @@ void Step(int step)
 
 bool OpenDevice();
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t)
-{
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using qv::bench::Clock;
+using qv::bench::Median;
+using qv::bench::Since;
 
 // Seconds per step of the scene over its five seconds of play, the median of some runs.
 double StepSeconds(bool busy, int& shotsSeen, int& mixersSeen)
@@ -202,29 +163,11 @@ bool OpenDevice()
     if (opened)
         return true;
     opened = true;
-    std::filesystem::current_path(QV_GAME_DIR);
-    qv::test::RecordMessageBoxes(true);
-    g_app.windowed = true;
-    if (FAILED(g_gameApp.CreateMainWindow(nullptr, false)))
+    if (!qv::bench::OpenGameWindow())
         return false;
     g_font.LoadTextures(false);
     InitSceneLight();
     return g_machine.LoadModels() && g_blockField.LoadMeshes() && g_mixers.Load();
-}
-
-// One frame of clear, scene and present around the drawing; its time.
-template <class Draw> double TimedFrame(Draw draw)
-{
-    const Clock::time_point t = Clock::now();
-    IDirect3DDevice9* d = g_app.device;
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    SetupSceneLight();
-    SetupCamera();
-    draw();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
-    return Since(t);
 }
 
 void DrawScene()
@@ -254,7 +197,7 @@ void BM_ShotsAndMixersRender(benchmark::State& state)
         const int frames = 100;
         std::vector<double> empty, plain, busy;
         for (int i = 0; i < frames; i++)
-            empty.push_back(TimedFrame([] {}));
+            empty.push_back(qv::bench::TimedPlayFrame([] {}));
         if (!StartScene(true))
         {
             state.SkipWithError("no level with a generator");
@@ -264,12 +207,12 @@ void BM_ShotsAndMixersRender(benchmark::State& state)
         for (int s = 0; s < STEPS / 2; s++)
             Step(s);
         for (int i = 0; i < frames; i++)
-            busy.push_back(TimedFrame(DrawScene));
+            busy.push_back(qv::bench::TimedPlayFrame(DrawScene));
         // The same blocks without the mixers and the shots.
         g_mixers.Clear();
         g_machine.ClearShots();
         for (int i = 0; i < frames; i++)
-            plain.push_back(TimedFrame(DrawScene));
+            plain.push_back(qv::bench::TimedPlayFrame(DrawScene));
         state.counters["scene_ms"] = Median(busy) * 1000;
         state.counters["level_only_ms"] = Median(plain) * 1000;
         state.counters["empty_ms"] = Median(empty) * 1000;
