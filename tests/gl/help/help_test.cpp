@@ -15,71 +15,24 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
-#include "support/font_animation.h"
-#include "support/game_folder.h"
 #include "support/kept_frame.h"
+#include "support/menu_game.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-class HelpPages : public ::testing::Test
+class HelpPages : public qv::test::MenuGameTest
 {
 protected:
     void SetUp() override
     {
-        qv::test::UseNullDevice(false);
-        qv::test::UseNullInput(true);
-        qv::test::UseNullAudio(true);
-        qv::test::FreezeClock(true);
-        char tmpl[] = "/tmp/qv-gl-help-XXXXXX";
-        appData = mkdtemp(tmpl);
-        std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
-        folder.Enter();
-        g_app.windowed = true;
-        g_menu = new CMenu;
-        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
-        ASSERT_TRUE(g_gameApp.LoadAll());
-        for (const auto& box : qv::test::TakeMessageBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
-        g_app.active = true;
-        loadedAnimation = qv::test::SFontAnimation::Take();
-        g_input.cursorX = 1010;
-        g_input.cursorY = 300;
-    }
-
-    void TearDown() override
-    {
-        qv::test::CloseGameWindow();
-        delete g_menu;
-        g_menu = nullptr;
-        g_app.appDataPath[0] = 0;
-        g_app.english = true;
-        g_app.gameState = GAME_STATE_CONSTRUCTED;
-        qv::test::FreezeClock(false);
-        folder.Leave();
-        fs::remove_all(appData);
-    }
-
-    // The texts and the menu of the other language, as a start in it reads them.
-    static void UseLanguage(bool english)
-    {
-        g_app.english = english;
-        ReadTextTables(QV_GAME_DIR, english);
-        delete g_menu;
-        g_menu = new CMenu;
-        g_menu->Load();
-        UpdateDisplayLayout();
+        MenuGameTest::SetUp();
+        Start();
     }
 
     static void Show(int page)
@@ -150,9 +103,6 @@ protected:
         }
     }
 
-    qv::test::CGameFolder folder;
-    std::string appData;
-    qv::test::SFontAnimation loadedAnimation = {};
     int w = 0, h = 0;
 };
 

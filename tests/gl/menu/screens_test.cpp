@@ -17,58 +17,32 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
 #include "platform/win32/win32.h"
-#include "support/font_animation.h"
-#include "support/game_folder.h"
 #include "support/kept_frame.h"
+#include "support/menu_game.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
 // The whole game started on the OpenGL device in its folder, as the entry function starts it,
 // with players and a high-score file of its own.
-class MenuScreens : public ::testing::Test
+class MenuScreens : public qv::test::MenuGameTest
 {
 protected:
-    void SetUp() override
-    {
-        qv::test::UseNullDevice(false);
-        qv::test::UseNullInput(true);
-        qv::test::UseNullAudio(true);
-        qv::test::FreezeClock(true);
-        char tmpl[] = "/tmp/qv-gl-screens-XXXXXX";
-        appData = mkdtemp(tmpl);
-        std::snprintf(g_app.appDataPath, sizeof g_app.appDataPath, "%s\\", appData.c_str());
-        folder.Enter();
-    }
-
     void TearDown() override
     {
-        qv::test::CloseGameWindow();
-        delete g_menu;
-        g_menu = nullptr;
+        MenuGameTest::TearDown();
         std::memset(g_app.players, 0, sizeof g_app.players);
         g_app.lastPlayer = g_app.currentPlayer = -1;
-        g_app.appDataPath[0] = 0;
-        g_app.english = true;
         g_app.windowed = true;
         g_app.modeIndex = 0;
-        g_app.gameState = GAME_STATE_CONSTRUCTED;
         qv::test::SetAdapterModes({}, {});
-        qv::test::FreezeClock(false);
-        folder.Leave();
-        fs::remove_all(appData);
     }
 
     // Players of the language (the first current) and the game loaded in a window of 1024 x 768.
@@ -85,27 +59,7 @@ protected:
         g_app.players[0].bestLevel[0] = 35;
         g_app.lastPlayer = static_cast<int>(names.size()) - 1;
         g_app.currentPlayer = 0;
-        g_app.windowed = windowed;
-        g_menu = new CMenu;
-        ASSERT_EQ(g_gameApp.CreateMainWindow(nullptr, false), S_OK);
-        ASSERT_TRUE(g_gameApp.LoadAll());
-        for (const auto& box : qv::test::TakeMessageBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
-        g_app.active = true;
-        loadedAnimation = qv::test::SFontAnimation::Take();
-        g_input.cursorX = 1010;
-        g_input.cursorY = 300;
-    }
-
-    // The texts and the menu of the other language, as a start in it reads them.
-    void UseLanguage(bool english)
-    {
-        g_app.english = english;
-        ReadTextTables(QV_GAME_DIR, english);
-        delete g_menu;
-        g_menu = new CMenu;
-        g_menu->Load();
-        UpdateDisplayLayout();
+        MenuGameTest::Start(windowed);
     }
 
     // One menu frame of the real frame, the backdrop and the texts' animation at their start
@@ -211,9 +165,6 @@ protected:
         Compare(MenuFrame(), prefix + "high_scores");
     }
 
-    qv::test::CGameFolder folder;
-    std::string appData;
-    qv::test::SFontAnimation loadedAnimation = {};
     int w = 0, h = 0;
 };
 
