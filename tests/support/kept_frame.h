@@ -64,8 +64,8 @@ inline std::vector<std::string> FilesOf(std::initializer_list<const char*> folde
 }
 
 // Whether the data is still what the kept frames were drawn from: `record` (in the source tree)
-// holds its fingerprint, written anew when asked. Otherwise the comparison of `name` is skipped,
-// and says so.
+// holds its fingerprint, written anew when asked. Otherwise the test fails: a kept frame of
+// other data compares nothing, and is to be drawn anew and looked at.
 inline bool SameDataSet(const std::string& record, const std::string& fingerprint,
                         const std::string& name)
 {
@@ -84,9 +84,9 @@ inline bool SameDataSet(const std::string& record, const std::string& fingerprin
     const std::string kept(bytes.begin(), bytes.begin() + std::min(bytes.size(), size_t(16)));
     if (kept == fingerprint)
         return true;
-    std::printf("%s: the data set changed since the kept frame was made: comparison skipped "
-                "(QV_UPDATE_REFERENCE=1 makes a new one)\n",
-                name.c_str());
+    ADD_FAILURE() << name
+                  << ": the data set changed since the kept frame was made "
+                     "(QV_UPDATE_REFERENCE=1 makes a new one; look at it before keeping it)";
     return false;
 }
 
