@@ -6,7 +6,6 @@
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "game/balls.h"
 #include "game/blockfield.h"

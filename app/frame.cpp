@@ -7,7 +7,6 @@
 #include "editor/editor.h"
 #include "engine/font.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "game/camera.h"

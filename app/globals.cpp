@@ -9,7 +9,6 @@
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "fx/messages.h"

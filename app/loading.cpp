@@ -5,7 +5,6 @@
 #include "engine/font.h"
 #include "engine/gdifont.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"

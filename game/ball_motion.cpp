@@ -2,7 +2,6 @@
 // walls, the blocks, the bat and the mixers, and the loss of a life when no ball is left.
 #include "engine/animation.h"
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "game/balls.h"

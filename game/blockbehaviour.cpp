@@ -2,7 +2,6 @@
 // the removals, the blast blocks going off and the large blocks popping.
 #include "engine/animation.h"
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "game/balls.h"

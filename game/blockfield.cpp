@@ -1,7 +1,6 @@
 #include "game/blockfield.h"
 
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/sound.h"
 #include "fx/explosions.h"
 #include "fx/splinters.h"

@@ -4,7 +4,6 @@
 
 #include "engine/appstate.h"
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "fx/explosions.h"
 #include "fx/messages.h"

@@ -1,6 +1,5 @@
 #include "game/machine.h"
 
-#include "engine/pending.h"
 #include "platform/win32/win32.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 
 #include "engine/appstate.h"
 #include "engine/font.h"
-#include "engine/pending.h"
 #include "fx/explosions.h"
 #include "fx/messages.h"
 #include "fx/splinters.h"

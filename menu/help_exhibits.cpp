@@ -1,7 +1,6 @@
 // The help pages with live exhibits in front of the camera: the still bonuses with their names
 // and points, the shot models of the features, and the special blocks with the mixers.
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"

@@ -1,7 +1,7 @@
 // The ball manager in a default arena, as the game runs it: the machine is the bat at a fixed
 // place, the current game answers for the level flow, the clock is frozen and moved by the test,
-// the sounds are heard through the audio stand-in and the calls into parts not built yet counted;
-// the effects the balls start are held by their owners.
+// the sounds are heard through the audio stand-in; the effects the balls start are held by their
+// owners.
 #pragma once
 
 #include "game/balls.h"
@@ -14,7 +14,6 @@
 #include "platform/win32/test_api.h"
 #include "support/bonuses.h"
 #include "support/effects.h"
-#include "support/pending.h"
 #include "support/sounds.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +26,6 @@ inline float Length(const D3DXVECTOR3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
-
-// Names the balls reach that are not built yet.
 
 class BallsTest : public ::testing::Test
 {
@@ -95,12 +92,8 @@ protected:
         Forget();
     }
 
-    // The logs and the effects started so far.
-    void Forget()
-    {
-        pending.Clear();
-        qv::test::ClearEffects();
-    }
+    // The effects started so far.
+    void Forget() { qv::test::ClearEffects(); }
 
     void TearDown() override
     {
@@ -144,6 +137,5 @@ protected:
 
     qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{};
     SBat savedBat{};
 };

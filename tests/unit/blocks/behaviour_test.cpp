@@ -36,7 +36,6 @@ protected:
         g_field = CField();
     }
     static qv::test::CSoundLog& Sounds() { return Owners().sounds; }
-    static int Reached(const char* name) { return Owners().pending.Count(name); }
 
     static float CellX(int column) { return 12.0f * column - g_field.halfWidth + 8; }
     static float CellY(int row) { return g_field.top - 5 - 6.0f * row; }

@@ -17,7 +17,6 @@ protected:
         g_field = CField();
     }
     static qv::test::CSoundLog& Sounds() { return Owners().sounds; }
-    static int Reached(const char* name) { return Owners().pending.Count(name); }
 
     // A block of the type at a cell, with its size, marked in the grid.
     static CBlock* Place(int column, int row, int layer, int type = 0)

@@ -1,6 +1,6 @@
 // The owners the block field and the level reader work on, set to a known state: the arena, the
-// current game, the bat, the display width and the music; the sounds heard and the calls into
-// parts not built yet are logged, the effects started held by their owners.
+// current game, the bat, the display width and the music; the sounds heard are logged, the
+// effects started held by their owners.
 #pragma once
 
 #include "engine/appstate.h"
@@ -11,18 +11,14 @@
 #include "game/machine.h"
 #include "support/bonuses.h"
 #include "support/effects.h"
-#include "support/pending.h"
 #include "support/sounds.h"
 
 #include <cstring>
-
-// Names the blocks and the level reader reach that are not built yet.
 
 struct SBlockOwners
 {
     qv::test::CEffectsDevice effects;
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{};
 
     // Nothing of the game outside the block field was changed or asked for; no bonus fell.
     bool Untouched()
@@ -57,7 +53,6 @@ inline void ResetOwners()
     g_app.displayMode.Width = 1024;
     g_sound.musicOrder = 0;
     Owners().sounds.Clear();
-    Owners().pending.Clear();
     qv::test::ClearEffects();
     g_blockField.Clear();
     g_bonuses.Clear();

@@ -9,12 +9,13 @@
 #include "engine/appstate.h"
 #include "engine/input.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/levelfile.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/test_api.h"
-#include "support/pending.h"
+#include "support/bonuses.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ protected:
         g_game.blocksBeforeRandomBonus = 5;
         g_blockField.Clear();
         g_blockField.generatorsLeft = 0;
-        Pending().Clear();
+        g_bonuses.Clear();
         qv::test::FreezeClock(true);
         qv::test::RecordMessageBoxes(true);
         std::snprintf(g_game.highScoresTexts[0], sizeof g_game.highScoresTexts[0], "xxx");
@@ -195,13 +196,6 @@ protected:
     }
     std::string Folder() const { return g_app.levelSetFolders[g_app.levelSet]; }
     std::string Path(const std::string& name) const { return dir + "/set1/" + name; }
-
-    // Calls into parts not built yet that the editor's removals must not reach.
-    static qv::test::CPendingLog& Pending()
-    {
-        static qv::test::CPendingLog log{"CBonuses::Drop", "CGame::ChooseNextBonus"};
-        return log;
-    }
 
     std::string dir;
 };

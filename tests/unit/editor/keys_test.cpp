@@ -375,6 +375,8 @@ TEST_F(EditorKeys, FillsBuildColumnsUnderTheBlocks)
 TEST_F(EditorKeys, RemovalsInTheEditorLeaveTheGameAlone)
 {
     g_game.blocksBeforeRandomBonus = 1;
+    g_game.lastRandomBonus = 7;
+    g_game.batteryCount = 2;
     g_blockField.generatorsLeft = 1;
     Put(0, 0, 0);
     Put(1, 0, 0, 164);
@@ -388,8 +390,10 @@ TEST_F(EditorKeys, RemovalsInTheEditorLeaveTheGameAlone)
     EXPECT_EQ(g_game.score, 0);
     EXPECT_EQ(g_game.blocksBeforeRandomBonus, 1);
     EXPECT_EQ(g_blockField.generatorsLeft, 1);
-    EXPECT_EQ(Pending().Count("CBonuses::Drop"), 0);
-    EXPECT_EQ(Pending().Count("CGame::ChooseNextBonus"), 0);
+    // No bonus falls and the next one is not chosen.
+    EXPECT_EQ(qv::test::BonusCount(), 0);
+    EXPECT_EQ(g_game.lastRandomBonus, 7);
+    EXPECT_EQ(g_game.batteryCount, 2);
 }
 
 TEST_F(EditorKeys, FilesAndLevelSets)

@@ -17,7 +17,6 @@
 #include "menu/menucallbacks.h"
 #include "menu/menuscreens.h"
 #include "support/null_game.h"
-#include "support/pending.h"
 #include "support/texts.h"
 
 #include <algorithm>
@@ -35,7 +34,6 @@ namespace
 {
 namespace fs = std::filesystem;
 constexpr float PI = std::numbers::pi_v<float>;
-
 
 // A subset draw as the tests compare it: model, subset and the place its world puts it.
 struct SPlacedDraw

@@ -1,7 +1,6 @@
 // The laser towers and beams in the game started once on the null backends (the data set's
 // "laser.ini", the machine's models, a null device): a 10 x 10 field, no balls, no beams, the
-// towers at rest, no effects, the clock frozen and moved by the steps; sounds heard and the calls
-// into parts not built yet counted.
+// towers at rest, no effects, the clock frozen and moved by the steps; sounds heard.
 #pragma once
 
 #include "editor/editor.h"
@@ -17,7 +16,6 @@
 #include "support/bonuses.h"
 #include "support/effects.h"
 #include "support/null_game.h"
-#include "support/pending.h"
 #include "support/sounds.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +62,6 @@ protected:
         g_game.blocksBeforeRandomBonus = 1000;
         g_bonuses.Clear();
         sounds.Clear();
-        pending.Clear();
         ASSERT_TRUE(qv::test::TakeMessageBoxes().empty());
     }
     void TearDown() override
@@ -149,5 +146,4 @@ protected:
     }
 
     qv::test::CSoundLog sounds;
-    qv::test::CPendingLog pending{};
 };

@@ -1,5 +1,4 @@
 #include "engine/input.h"
-#include "engine/pending.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
 #include "game/bonuses.h"

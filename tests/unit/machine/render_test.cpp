@@ -2,7 +2,6 @@
 // subset, the side lines, the ion cannon's aim, the super weapon's sparks, the break-apart and
 // its timings, and the shot models of the help pages.
 #include "engine/appstate.h"
-#include "engine/pending.h"
 #include "engine/scene.h"
 #include "fx/explosions.h"
 #include "game/blockfield.h"

@@ -1,6 +1,6 @@
 // The bat's shots and the mixers in the game started once on the null backends: a 10 x 10 field
 // with no blocks, balls, shots, mixers or effects, the bat at rest at the bottom, the score 0, the
-// clock frozen; sounds heard and the calls into parts not built yet counted.
+// clock frozen; sounds heard.
 #pragma once
 
 #include "editor/editor.h"
