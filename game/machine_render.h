@@ -37,11 +37,6 @@ struct SModelPart
 };
 
 // The parts of the shot models.
-// Until the bonus manager's colour materials exist the mill takes the machine's slots of the
-// same colours: white, yellow, blue and red.
-inline constexpr SModelPart SHOT_MILL_HUB[] = {{0, 19, TEXTURE_ATLAS}};
-inline constexpr SModelPart SHOT_MILL_SAILS[] = {
-    {1, 10, TEXTURE_ATLAS}, {2, 27, TEXTURE_ATLAS}, {3, 20, TEXTURE_ATLAS}};
 inline constexpr SModelPart SHOT_AIRPLANE_PARTS[] = {{0, 19, TEXTURE_AIRPLANE},
                                                      {1, 19, TEXTURE_AIRPLANE},
                                                      {2, 19, TEXTURE_CABIN},
