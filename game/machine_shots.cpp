@@ -38,7 +38,6 @@ constexpr float MILL_TURN = 1.85f;
 constexpr float MILL_BOTTOM = -141;
 constexpr float LINE_ACCELERATION = 1000;
 constexpr int LINE_BLOCKS_DONE = 20; // a line that hit more has done its work
-constexpr int LINE_BLOCKS_MAX = 30;  // a returning line that hit more stops
 constexpr float BEAM_TOP = 3;
 
 const SShotFacts SHOT_FACTS[] = {

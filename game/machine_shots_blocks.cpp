@@ -13,6 +13,8 @@ namespace
 // their bonuses.
 constexpr SBlastRule SHELL_BLAST = {true, false, true, true};
 
+constexpr int LINE_BLOCKS_MAX = 30; // a returning line that hit more stops
+
 struct SShotHit
 {
     CBlock* block = nullptr;
@@ -175,7 +177,7 @@ int SweepBlocks(SShot& s, SShotStep& step, CBlock*& ram)
         if (s.mode == 0)
             s.mode = 1;
         s.blocksHit++;
-        if (s.blocksHit > 30 && s.mode == -1)
+        if (s.blocksHit > LINE_BLOCKS_MAX && s.mode == -1)
         {
             KillShot(s, step);
             break;

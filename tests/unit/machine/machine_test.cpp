@@ -272,14 +272,12 @@ TEST_F(MachineTest, CaughtBonusesTakeEffectUnlessTheyCannot)
     EXPECT_EQ(g_game.score, 1000);
     EXPECT_EQ(m.weapon, WEAPON_NONE);
     g_bonuses.list->DeleteAll();
-    int randomWeapons = 0;
     for (int i = 0; i < 40; ++i)
     {
         CBonus* r = AddBonus(BONUS_RANDOM, m.x, m.y);
         const int before = g_game.score;
         m.Update(0.02f);
         const bool weapon = r->kind == 0 || r->kind == 4 || r->kind == 5 || r->kind == 27;
-        randomWeapons += weapon;
         EXPECT_EQ(g_game.score > before, !weapon) << int(r->kind);
         EXPECT_NE(r->kind, BONUS_RANDOM);
         EXPECT_NE(r->kind, BONUS_NEXT);
