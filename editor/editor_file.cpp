@@ -24,7 +24,6 @@ constexpr int SECOND_ATLAS_ROW = 100;
 constexpr int WATER_COLUMN = 87;
 constexpr int STRIP_COLUMN = 86;
 constexpr int DIRECTION_OFFSET = 10;
-constexpr int ARRAYS = 7;
 
 WORD Low(DWORD w)
 {
@@ -60,7 +59,7 @@ DWORD DirectionWord(float x)
 std::vector<DWORD> LevelWords(const CEditor& e, std::vector<CBlock*>& order)
 {
     const size_t n = order.size();
-    std::vector<DWORD> w(LEVEL_HEADER_WORDS + ARRAYS * n);
+    std::vector<DWORD> w(LEVEL_HEADER_WORDS + LEVEL_ARRAYS * n);
     w[0] = DWORD(e.fieldWidth);
     w[1] = DWORD(e.fieldHeight);
     w[2] = DWORD(e.fieldDepth);
@@ -112,34 +111,16 @@ void ReportFailedSave()
     MessageBoxA(nullptr, "Could't load the level", "Quorvex 2", MB_ICONERROR);
 }
 
-// The six or seven arrays of a level whose block count fits its words.
-struct SEditorArrays
-{
-    const DWORD* column;
-    const DWORD* row;
-    const DWORD* layer;
-    const DWORD* typeWord;
-    const DWORD* colour;
-    const DWORD* textureWord;
-    const DWORD* direction; // null unless the seventh array is whole
-};
-
 // False when the words hold no whole header, a block count past the format's or fewer words
 // than the block count needs.
-bool SplitLevel(const std::vector<DWORD>& w, size_t& n, SEditorArrays& a)
+bool SplitLevel(const std::vector<DWORD>& w, size_t& n, SBlockArrays& a)
 {
     if (w.size() < size_t(LEVEL_HEADER_WORDS) || INT(w[3]) < 0 || INT(w[3]) > LEVEL_MAX_BLOCKS)
         return false;
     n = size_t(INT(w[3]));
     if ((w.size() - LEVEL_HEADER_WORDS) / 6 < n)
         return false;
-    a.column = w.data() + LEVEL_HEADER_WORDS;
-    a.row = a.column + n;
-    a.layer = a.row + n;
-    a.typeWord = a.layer + n;
-    a.colour = a.typeWord + n;
-    a.textureWord = a.colour + n;
-    a.direction = w.size() - LEVEL_HEADER_WORDS >= ARRAYS * n ? a.textureWord + n : nullptr;
+    a = BlockArrays(w.data(), w.size(), n);
     return true;
 }
 
@@ -173,7 +154,7 @@ void ReadTexture(CBlock& b, DWORD word)
 
 // Type, bonus and colour as the editor keeps them: a code without a type is a plain block, a
 // bonus field past the local ones none; a hidden block shows with alpha 0x40.
-void ReadBlock(CBlock& b, const SEditorArrays& a, size_t i)
+void ReadBlock(CBlock& b, const SBlockArrays& a, size_t i)
 {
     ReadTexture(b, a.textureWord[i]);
     b.type = FindBlockType(Low(a.typeWord[i])) ? Low(a.typeWord[i]) : 0;
@@ -255,7 +236,7 @@ bool CEditor::LoadLevel(const char* folder)
     }
     std::vector<DWORD> words;
     size_t n = 0;
-    SEditorArrays arrays{};
+    SBlockArrays arrays{};
     if (!ReadLevelWords((std::string(folder) + findData.cFileName).c_str(), words) ||
         !SplitLevel(words, n, arrays))
         return false;

@@ -60,18 +60,15 @@ bool CheckLevelWords(const DWORD* words, size_t count)
     if (count < six || (count > six && count < six + blocks))
         return false;
 
-    const DWORD* column = words + LEVEL_HEADER_WORDS;
-    const DWORD* row = column + blocks;
-    const DWORD* layer = row + blocks;
-    const DWORD* typeWord = layer + blocks;
+    const SBlockArrays a = BlockArrays(words, count, blocks);
     for (size_t i = 0; i < blocks; i++)
     {
-        const INT c = INT(column[i]), r = INT(row[i]), k = INT(layer[i]);
+        const INT c = INT(a.column[i]), r = INT(a.row[i]), k = INT(a.layer[i]);
         if (!InGrid(c) || !InGrid(r) || !InGrid(k))
             return false;
         const SBlockType* type =
-            Low(typeWord[i]) <= LEVEL_MAX_CODE ? FindBlockType(Low(typeWord[i])) : nullptr;
-        if (!type || High(typeWord[i]) > LEVEL_MAX_BONUS_FIELD)
+            Low(a.typeWord[i]) <= LEVEL_MAX_CODE ? FindBlockType(Low(a.typeWord[i])) : nullptr;
+        if (!type || High(a.typeWord[i]) > LEVEL_MAX_BONUS_FIELD)
             return false;
         // The far corner of the cells the block covers.
         if (!InGrid(c + INT(type->halfWidth / 6) - 1) ||
@@ -80,21 +77,6 @@ bool CheckLevelWords(const DWORD* words, size_t count)
     }
     return true;
 }
-
-namespace
-{
-
-// The six or seven arrays of a checked level, one word per block in each.
-struct SBlockArrays
-{
-    const DWORD* column;
-    const DWORD* row;
-    const DWORD* layer;
-    const DWORD* typeWord;
-    const DWORD* colour;
-    const DWORD* textureWord;
-    const DWORD* direction; // null without the seventh array
-};
 
 SBlockArrays BlockArrays(const DWORD* words, size_t count, size_t n)
 {
@@ -105,9 +87,12 @@ SBlockArrays BlockArrays(const DWORD* words, size_t count, size_t n)
     a.typeWord = a.layer + n;
     a.colour = a.typeWord + n;
     a.textureWord = a.colour + n;
-    a.direction = count > LEVEL_HEADER_WORDS + 6 * n ? a.textureWord + n : nullptr;
+    a.direction = count - LEVEL_HEADER_WORDS >= LEVEL_ARRAYS * n ? a.textureWord + n : nullptr;
     return a;
 }
+
+namespace
+{
 
 // The level's field size for the whole game, the arena and its scene pictures.
 void SetArena(const SLevelFileHeader& header)

@@ -19,13 +19,29 @@ struct SLevelFileHeader
 };
 
 constexpr int LEVEL_HEADER_WORDS = 5;
+constexpr int LEVEL_ARRAYS = 7; // the seventh, the directions, may be absent
 constexpr int LEVEL_GRID_SIZE = 20;
 constexpr int LEVEL_MAX_BLOCKS = LEVEL_GRID_SIZE * LEVEL_GRID_SIZE * LEVEL_GRID_SIZE;
-constexpr size_t LEVEL_MAX_WORDS = LEVEL_HEADER_WORDS + 7 * size_t(LEVEL_MAX_BLOCKS);
+constexpr size_t LEVEL_MAX_WORDS = LEVEL_HEADER_WORDS + LEVEL_ARRAYS * size_t(LEVEL_MAX_BLOCKS);
 constexpr int LEVEL_BASE_PLANES = 16;
 constexpr int LEVEL_BACKGROUNDS = 11;
 constexpr int LEVEL_MAX_CODE = 311;
 constexpr int LEVEL_MAX_BONUS_FIELD = 58;
+
+// The six or seven arrays of a level file, one word per block in each.
+struct SBlockArrays
+{
+    const DWORD* column;
+    const DWORD* row;
+    const DWORD* layer;
+    const DWORD* typeWord;
+    const DWORD* colour;
+    const DWORD* textureWord;
+    const DWORD* direction; // null unless the seventh array is whole
+};
+
+// The arrays of n blocks in words that hold the header and at least six whole arrays.
+SBlockArrays BlockArrays(const DWORD* words, size_t count, size_t n);
 
 // True when the words keep every bound of the format: a whole header, sizes 1..20, at most
 // 8000 blocks, six whole arrays and the seventh whole or absent, every cell a block covers
