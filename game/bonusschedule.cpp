@@ -140,12 +140,11 @@ int CGame::ChooseNextBonus()
     float w[BONUS_KIND_COUNT];
     ChoiceWeights(batteryCount, w);
     const EBonusGroup group = FollowingGroup(lastRandomBonus);
-    int c = -1;
+    DWORD c = 0; // unsigned: it may run on while the clock stands still
     int k = 0;
     for (;;)
     {
-        const DWORD seed =
-            timeGetTime() * timeGetTime() * timeGetTime() * DWORD(c + 4) * DWORD(c + 3);
+        const DWORD seed = timeGetTime() * timeGetTime() * timeGetTime() * (c + 3) * (c + 2);
         srand(seed);
         k = rand() % BONUS_KIND_COUNT;
         const int g = rand() % 1000;
@@ -154,7 +153,7 @@ int CGame::ChooseNextBonus()
         if (0 < p && p < w[k] * m)
             break;
         // A refused first kind would give the same seed again until the clock moves on.
-        c += k == 0 ? 1 : k;
+        c += k == 0 ? 1 : DWORD(k);
     }
     lastRandomBonus = k;
     if (k == BONUS_BATTERY)

@@ -35,6 +35,8 @@ inline ::testing::Environment* const g_startedGame =
 
 class BonusesTest : public ::testing::Test
 {
+    static constexpr double CHOICE_CLOCK_START = 5000.0;
+
 protected:
     void SetUp() override
     {
@@ -73,6 +75,9 @@ protected:
         g_input.mouseState = {};
         g_balls.AddBall(D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, -37, 0), true);
         g_explosions.Clear();
+        // The random kinds are seeded from the clock, and at some readings (t cubed a multiple
+        // of 2^31) the seed cannot change until the clock moves: a fixed start repeats.
+        qv::test::SetFrozenClock(CHOICE_CLOCK_START);
         g_machine.effects.Clear();
         g_machine.ClearShots();
         sounds.Clear();
