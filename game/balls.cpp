@@ -2,11 +2,11 @@
 
 #include "engine/appstate.h"
 #include "engine/sound.h"
+#include "fx/dataini.h"
 #include "fx/explosions.h"
 #include "fx/splinters.h"
 #include "platform/win32/win32.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -25,9 +25,9 @@ void Normalise(D3DXVECTOR3& v)
     D3DXVec3Normalize(&v, &v);
 }
 
-int ReadKey(const char* file, const char* key, int fallback)
+int ReadKey(const CDataIni& ini, const char* key, int fallback)
 {
-    return (int)GetPrivateProfileIntA("ball", key, fallback, file);
+    return (int)ini.Int("ball", key, (UINT)fallback);
 }
 
 void Flash(const D3DXVECTOR3& at, D3DCOLOR colour, int type, int texture)
@@ -64,13 +64,7 @@ CBalls::~CBalls()
 
 void CBalls::LoadSettings()
 {
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    char file[MAX_PATH + 32];
-    std::snprintf(file, sizeof(file), "%s\\data\\balls.ini", previous);
-    char data[MAX_PATH + 8];
-    std::snprintf(data, sizeof(data), "%s\\data", previous);
-    SetCurrentDirectoryA(data);
+    const CDataIni file("balls.ini");
     startSpeed = (float)ReadKey(file, "start_speed", 100) * 0.1f;
     increaseStep = (float)ReadKey(file, "inc_speed", 200) * 0.1f;
     decreaseStep = (float)ReadKey(file, "dec_speed", 200) * 0.1f;
@@ -78,7 +72,6 @@ void CBalls::LoadSettings()
     minimumSpeed = (float)ReadKey(file, "min_speed", 300) * 0.1f;
     radius1 = (float)ReadKey(file, "radius_1", 28) * 0.1f;
     radius2 = (float)ReadKey(file, "radius_2", 36) * 0.1f;
-    SetCurrentDirectoryA(previous);
 }
 
 void CBalls::InitDeviceObjects()

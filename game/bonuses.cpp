@@ -3,6 +3,7 @@
 #include "engine/animation.h"
 #include "engine/appstate.h"
 #include "engine/material.h"
+#include "fx/dataini.h"
 #include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
@@ -48,13 +49,11 @@ const D3DCOLOR MATERIAL_COLOURS[BONUS_MATERIAL_COUNT] = {
 constexpr int HOPS = 9;
 constexpr float NEXT_BONUS_INTERVAL = 10.0f;
 
-// "bonuses.ini" [options] in the data folder, each integer times 0.1; the current folder is the
-// data folder while reading. Without the folder every value keeps its default.
-float ReadCatchSize(bool inData, const char* key, int defaultValue)
+// "bonuses.ini" [options] in the data folder, each integer times 0.1; without the file every
+// value keeps its default.
+float ReadCatchSize(const CDataIni& ini, const char* key, int defaultValue)
 {
-    const UINT v = inData ? GetPrivateProfileIntA("options", key, defaultValue, ".\\bonuses.ini")
-                          : UINT(defaultValue);
-    return float(v) * 0.1f;
+    return float(ini.Int("options", key, UINT(defaultValue))) * 0.1f;
 }
 
 // A free ball in play: the supply airplane's clock runs only then.
@@ -103,15 +102,11 @@ CBonus::CBonus()
 CBonuses::CBonuses() : nextBonusTimer(0), list(new CPtrList)
 {
     std::memset(materials, 0, sizeof(materials));
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof(previous), previous);
-    const bool inData = SetCurrentDirectoryA("data") != FALSE;
-    tallHalfHeight = ReadCatchSize(inData, "h_1", 40);
-    wideHalfHeight = ReadCatchSize(inData, "h_2", 25);
-    tallHalfWidth = ReadCatchSize(inData, "w_1", 45);
-    wideHalfWidth = ReadCatchSize(inData, "w_2", 60);
-    if (inData)
-        SetCurrentDirectoryA(previous);
+    const CDataIni ini("bonuses.ini");
+    tallHalfHeight = ReadCatchSize(ini, "h_1", 40);
+    wideHalfHeight = ReadCatchSize(ini, "h_2", 25);
+    tallHalfWidth = ReadCatchSize(ini, "w_1", 45);
+    wideHalfWidth = ReadCatchSize(ini, "w_2", 60);
 }
 
 CBonuses::~CBonuses()

@@ -4,6 +4,7 @@
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
+#include "fx/dataini.h"
 #include "fx/explosions.h"
 #include "game/balls.h"
 #include "game/blockfield.h"
@@ -45,18 +46,10 @@ float LengthSq(const D3DXVECTOR3& v)
 
 SLaserSettings ReadSettings(bool atBlock, int colourSet)
 {
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    char file[MAX_PATH + 32];
-    std::snprintf(file, sizeof(file), "%s\\data\\laser.ini", previous);
-    char data[MAX_PATH + 8];
-    std::snprintf(data, sizeof(data), "%s\\data", previous);
-    SetCurrentDirectoryA(data);
-
+    const CDataIni ini("laser.ini");
     const char* section = atBlock ? "config_1" : "config";
     const char* suffix = atBlock && colourSet == 1 ? "_1" : atBlock && colourSet == 2 ? "_2" : "";
-    auto key = [&](const char* name, UINT fallback)
-    { return GetPrivateProfileIntA(section, name, (INT)fallback, file); };
+    auto key = [&](const char* name, UINT fallback) { return ini.Int(section, name, fallback); };
     char startKey[32], endKey[32];
     std::snprintf(startKey, sizeof(startKey), "start_color%s", suffix);
     std::snprintf(endKey, sizeof(endKey), "end_color%s", suffix);
@@ -70,7 +63,6 @@ SLaserSettings ReadSettings(bool atBlock, int colourSet)
     s.startColour = D3DXCOLOR((DWORD)key(startKey, 0xFFFFFF00));
     s.endColour = D3DXCOLOR((DWORD)key(endKey, 0xFFFF0000));
     s.life = (float)key("time_live", 6) * 0.1f;
-    SetCurrentDirectoryA(previous);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "game/machine.h"
 
+#include "fx/dataini.h"
 #include "platform/win32/win32.h"
 
 #include <cmath>
@@ -9,13 +10,11 @@ namespace
 {
 constexpr float PI = 3.14159265358979f;
 
-// "rockets.ini" [config] in the data folder, each integer times 0.1; the current folder is the
-// data folder while reading. Without the folder every value keeps its default.
-float ReadConfig(bool inData, const char* key, int defaultValue)
+// "rockets.ini" [config] in the data folder, each integer times 0.1; without the file every
+// value keeps its default.
+float ReadConfig(const CDataIni& ini, const char* key, int defaultValue)
 {
-    const UINT v = inData ? GetPrivateProfileIntA("config", key, defaultValue, ".\\rockets.ini")
-                          : UINT(defaultValue);
-    return float(v) * 0.1f;
+    return float(ini.Int("config", key, UINT(defaultValue))) * 0.1f;
 }
 } // namespace
 
@@ -93,18 +92,14 @@ CMachine::CMachine() : effects()
     mouseSensitivity = 0.5f;
     mouseSlider = 37;
 
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof(previous), previous);
-    const bool inData = SetCurrentDirectoryA("data") != FALSE;
-    halfHeight = ReadConfig(inData, "height", 14);
-    baseWidth = ReadConfig(inData, "base_width", 150);
-    deltaWidth = ReadConfig(inData, "delta_width", 20);
-    maxWidth = ReadConfig(inData, "max_width", 200);
-    minWidth = ReadConfig(inData, "min_width", 40);
-    changeSpeed = ReadConfig(inData, "change_speed", 200);
-    ReadConfig(inData, "delta_time", 100); // read, nothing depends on it
-    if (inData)
-        SetCurrentDirectoryA(previous);
+    const CDataIni ini("rockets.ini");
+    halfHeight = ReadConfig(ini, "height", 14);
+    baseWidth = ReadConfig(ini, "base_width", 150);
+    deltaWidth = ReadConfig(ini, "delta_width", 20);
+    maxWidth = ReadConfig(ini, "max_width", 200);
+    minWidth = ReadConfig(ini, "min_width", 40);
+    changeSpeed = ReadConfig(ini, "change_speed", 200);
+    ReadConfig(ini, "delta_time", 100); // read, nothing depends on it
     halfWidth = baseWidth;
 
     shots = new CPtrList;

@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/sound.h"
+#include "fx/dataini.h"
 #include "fx/explosions.h"
 #include "fx/messages.h"
 #include "fx/splinters.h"
@@ -61,14 +62,8 @@ void ShowBonusMessage(const CBonus& bonus, D3DCOLOR colour)
     char key[32];
     std::snprintf(key, sizeof(key), "bonus_%i", bonus.kind + 1);
     char text[256] = "";
-    char previous[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof(previous), previous);
-    if (SetCurrentDirectoryA("data"))
-    {
-        GetPrivateProfileStringA("bonus_messages", key, "", text, sizeof(text),
-                                 g_app.english ? ".\\messages.ini" : ".\\messages_rus.ini");
-        SetCurrentDirectoryA(previous);
-    }
+    CDataIni(g_app.english ? "messages.ini" : "messages_rus.ini")
+        .Text("bonus_messages", key, text, sizeof(text));
     const float w = FontTextWidth(text) * 0.5f;
 
     D3DVIEWPORT9 viewport = {0, 0, 1024, 768, 0.0f, 1.0f};
