@@ -263,6 +263,16 @@ D3DXVECTOR3 AirplaneCourse(int a, int b, int sign)
     return v;
 }
 
+D3DXVECTOR3 DrawnAirplaneCourse()
+{
+    srand(timeGetTime());
+    const int a = 100 - rand() % 200;
+    srand(135 * timeGetTime());
+    const int b = 100 - rand() % 200;
+    const int sign = rand() % 2 == 0 ? 1 : -1;
+    return AirplaneCourse(a, b, sign);
+}
+
 // Every 45 s of play with a free ball the supply airplane crosses the field.
 void CBonuses::SendAirplane(float dt)
 {
@@ -272,12 +282,7 @@ void CBonuses::SendAirplane(float dt)
     if (g_game.eventTimer > 0)
         return;
     g_game.eventTimer = EVENT_TIME;
-    srand(timeGetTime());
-    const int a = 100 - rand() % 200;
-    srand(135 * timeGetTime());
-    const int b = 100 - rand() % 200;
-    const int sign = rand() % 2 == 0 ? 1 : -1;
-    const D3DXVECTOR3 v = AirplaneCourse(a, b, sign);
+    const D3DXVECTOR3 v = DrawnAirplaneCourse();
     g_machine.AddShot(v, D3DXVECTOR3(-250 * v.x, -250 * v.y, -80), SHOT_AIRPLANE_1);
 }
 

@@ -136,3 +136,5 @@ extern CBonuses g_helpBonuses;
 D3DXVECTOR3 NextBonusPlace(int r1, int r2, float halfWidth);
 // The course of an airplane from the three draws: a unit vector in the plane, never quite level.
 D3DXVECTOR3 AirplaneCourse(int a, int b, int sign);
+// The three draws made from the clock, as the supply airplane and the Bomber take their course.
+D3DXVECTOR3 DrawnAirplaneCourse();

@@ -105,12 +105,7 @@ void CMachine::MountWeapon(int kind, int amount)
 
 void CMachine::SendBomber()
 {
-    srand(timeGetTime());
-    const int a = 100 - rand() % 200;
-    srand(135 * timeGetTime());
-    const int b = 100 - rand() % 200;
-    const int sign = rand() % 2 == 0 ? 1 : -1;
-    const D3DXVECTOR3 v = AirplaneCourse(a, b, sign);
+    const D3DXVECTOR3 v = DrawnAirplaneCourse();
     const D3DXVECTOR3 start(-250 * v.x, -250 * v.y, -65);
     AddShot(v, start, SHOT_AIRPLANE);
     AddTrails(start, v, 15, 1, 0xFF666666, 11);
