@@ -111,11 +111,10 @@ void ReportFailedEffect()
     MessageBoxA(nullptr, "Can't create explosion", "Quorvex 2", MB_OK);
 }
 
-// The render states of point sprites drawn added to the picture, the same for beams and explosions.
-void SetPointSpriteStates(IDirect3DDevice9* device)
+void SetPointSpriteStates(IDirect3DDevice9* device, D3DTEXTUREOP alphaOp, float scaleC)
 {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
@@ -133,5 +132,16 @@ void SetPointSpriteStates(IDirect3DDevice9* device)
     device->SetRenderState(D3DRS_POINTSIZE_MIN, qv::FloatBits(0.0f));
     device->SetRenderState(D3DRS_POINTSCALE_A, qv::FloatBits(0.0f));
     device->SetRenderState(D3DRS_POINTSCALE_B, qv::FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_C, qv::FloatBits(3.5f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, qv::FloatBits(scaleC));
+}
+
+void RestorePointSpriteStates(IDirect3DDevice9* device)
+{
+    device->SetTexture(0, nullptr);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
 }

@@ -70,6 +70,11 @@ DWORD AlphaByte(float alpha);
 // same data or device would say it again at every creation.
 void ReportFailedEffect();
 
-// The render states of point sprites drawn added to the picture.
-void SetPointSpriteStates(IDirect3DDevice9* device);
+// The render states of point sprites drawn added to the picture. The beams and the explosions
+// take their alpha from texture and colour; the ball traces from the colour alone, smaller.
+constexpr float POINT_SCALE = 3.5f;
+void SetPointSpriteStates(IDirect3DDevice9* device, D3DTEXTUREOP alphaOp = D3DTOP_MODULATE,
+                          float scaleC = POINT_SCALE);
+// What the point sprites changed, put back for what is drawn after them.
+void RestorePointSpriteStates(IDirect3DDevice9* device);
 extern bool g_failedEffectReported;

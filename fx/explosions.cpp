@@ -42,13 +42,7 @@ bool Near(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float reach)
 void RestoreStates(IDirect3DDevice9* device)
 {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    device->SetTexture(0, nullptr);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    RestorePointSpriteStates(device);
 }
 
 // A ball's served flag goes while the served flash ends.

@@ -2,21 +2,15 @@
 #include "engine/appstate.h"
 #include "engine/font.h"
 #include "engine/scene.h"
+#include "fx/emitter.h"
 #include "game/balls.h"
 #include "game/bonuses.h"
 #include "game/machine.h"
 
-#include <cstring>
-
 namespace
 {
 
-DWORD FloatBits(float f)
-{
-    DWORD d;
-    std::memcpy(&d, &f, sizeof(d));
-    return d;
-}
+constexpr float TRACE_POINT_SCALE = 1.0f;
 
 // The bonus looks of the balls wear the bonus manager's colour materials.
 void SetColourMaterial(IDirect3DDevice9* device, int material)
@@ -120,29 +114,10 @@ void CBalls::RenderTraces()
     IDirect3DDevice9* device = g_app.device;
     if (!device || !list)
         return;
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    SetPointSpriteStates(device, D3DTOP_SELECTARG1, TRACE_POINT_SCALE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(0.04f));
-    device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(0.0f));
-    device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f));
     device->SetTexture(0, g_font.sprites[0]);
 
     for (bool ok = list->First(); ok; ok = list->Next())
@@ -151,12 +126,5 @@ void CBalls::RenderTraces()
         if (ball->trace.count > 0)
             ball->trace.Render(device);
     }
-
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetTexture(0, nullptr);
+    RestorePointSpriteStates(device);
 }

@@ -325,13 +325,7 @@ bool CLasers::Render(IDirect3DDevice9* device)
     for (SPtrListNode* n = list->head; n; n = n->next)
         static_cast<CLaser*>(n->item)->Render(device);
 
-    device->SetTexture(0, nullptr);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_POINTSCALEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    RestorePointSpriteStates(device);
     return true;
 }
 
