@@ -6,6 +6,7 @@
 #include "game/blockfield.h"
 #include "game/game.h"
 #include "game/machine.h"
+#include "game/machine_render.h"
 
 #include <numbers>
 
@@ -31,25 +32,12 @@ struct STextureCell
     bool operator==(const STextureCell&) const = default;
 };
 
-D3DXMATRIX Translation(float x, float y, float z)
-{
-    D3DXMATRIX m;
-    D3DXMatrixTranslation(&m, x, y, z);
-    return m;
-}
-
-D3DXMATRIX Turn(float yaw, float pitch, float roll)
-{
-    D3DXMATRIX m;
-    D3DXMatrixRotationYawPitchRoll(&m, yaw, pitch, roll);
-    return m;
-}
+using machine_render::Translation;
+using machine_render::Turn;
 
 D3DXMATRIX Scale(float s)
 {
-    D3DXMATRIX m;
-    D3DXMatrixScaling(&m, s, s, s);
-    return m;
+    return machine_render::Scaling(s, s, s);
 }
 
 // Between the bounds by rate x dt x speed, the speed turning at each bound.
