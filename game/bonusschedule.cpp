@@ -11,6 +11,8 @@
 namespace
 {
 
+constexpr DWORD REFUSALS_BEFORE_WAIT = 100000;
+
 // The groups the random kinds run through, one after the other.
 enum EBonusGroup
 {
@@ -142,7 +144,7 @@ int CGame::ChooseNextBonus()
     const EBonusGroup group = FollowingGroup(lastRandomBonus);
     DWORD c = 0; // unsigned: it may run on while the clock stands still
     int k = 0;
-    for (;;)
+    for (DWORD refused = 1;; ++refused)
     {
         const DWORD seed = timeGetTime() * timeGetTime() * timeGetTime() * (c + 3) * (c + 2);
         srand(seed);
@@ -154,6 +156,10 @@ int CGame::ChooseNextBonus()
             break;
         // A refused first kind would give the same seed again until the clock moves on.
         c += k == 0 ? 1 : DWORD(k);
+        // Where the clock's cube leaves only a few seeds, they can all be refused: the choice
+        // then waits for the next millisecond.
+        if (refused % REFUSALS_BEFORE_WAIT == 0)
+            Sleep(1);
     }
     lastRandomBonus = k;
     if (k == BONUS_BATTERY)

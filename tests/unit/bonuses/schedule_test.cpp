@@ -118,6 +118,31 @@ TEST_F(BonusesTest, RandomKindsRunThroughTheGroups)
     EXPECT_GE(batteries, 1); // before the first, the Battery is by far the likeliest special
 }
 
+// A standing clock whose cube leaves few seeds (only 0 at 256 s, two at 128 s, 16 at 64 s):
+// the choice still ends, in the group after that of the last kind.
+TEST_F(BonusesTest, AStandingClockWithFewSeedsStillChooses)
+{
+    const struct
+    {
+        DWORD ms;
+        int last;
+    } cases[] = {
+        {256000, BONUS_MAGNET},  {256000, BONUS_MISSILE}, {256000, BONUS_TRIPLE},
+        {256000, BONUS_HEXAGON}, {256000, BONUS_BATTERY}, {128000, BONUS_MAGNET},
+        {128000, BONUS_GUN},     {128000, BONUS_LIFE},    {64000, BONUS_SMALL_BALL},
+        {64000, BONUS_WAVE},
+    };
+    for (const auto& c : cases)
+    {
+        qv::test::SetFrozenClock(c.ms / 1000.0 + 1e-7);
+        ASSERT_EQ(timeGetTime(), c.ms);
+        g_game.lastRandomBonus = c.last;
+        const int k = g_game.ChooseNextBonus();
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(Group(k), (Group(c.last) + 1) % 5) << c.ms << " after " << c.last;
+    }
+}
+
 // A block with a bonus of its own, destroyed by a ball when the random count has run out: both
 // bonuses fall from where it was, and a new count starts.
 TEST_F(BonusesTest, OwnAndRandomBonusFallFromOneBlock)
