@@ -46,12 +46,12 @@ fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 
-# Every fuzz target (or FUZZ_TARGETS) for FUZZ_TIME seconds on FUZZ_JOBS workers, from the seed
-# corpora; prints executions and findings per target
+# Every fuzz target (or FUZZ_TARGETS) for FUZZ_TIME seconds (or FUZZ_COUNT executions) on
+# FUZZ_JOBS workers, from the seed corpora; prints executions and findings per target
 FUZZ_TIME ?= 60
 FUZZ_JOBS ?= $(JOBS)
 fuzz-run: fuzz
-	fuzz/run -t $(FUZZ_TIME) -j $(FUZZ_JOBS) $(FUZZ_TARGETS)
+	fuzz/run -t $(FUZZ_TIME) $(if $(FUZZ_COUNT),-n $(FUZZ_COUNT)) -j $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # One process per benchmark, so that none pays for the start-up or the memory of another; the
 # table's heading is printed once per program.

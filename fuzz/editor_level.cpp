@@ -2,6 +2,8 @@
 // loads keeps every block inside the grid, the grid and the bonus counts in step with the blocks;
 // what the editor saves of it the game's reader takes.
 #include "editor/editor.h"
+#include "fuzz/folder.h"
+#include "fx/explosions.h"
 #include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
@@ -9,46 +11,18 @@
 #include "platform/win32/test_api.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-// A folder of its own with the one level file, removed at exit.
-struct SFuzzFolder
+// The run's folder as a level set's folder is named.
+const std::string& LevelFolder()
 {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("qv-fuzz-editor-" + std::to_string(getpid()));
-    std::string name; // as a level set's folder is named
-    SFuzzFolder()
-    {
-        std::filesystem::create_directories(dir);
-        name = dir.string() + "\\";
-    }
-    ~SFuzzFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-};
-
-const std::string& Folder()
-{
-    static const SFuzzFolder folder;
-    return folder.name;
-}
-
-void WriteFile(const uint8_t* data, size_t size)
-{
-    const std::string path = Folder().substr(0, Folder().size() - 1) + "/level_1.bbl";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0)
-        std::abort();
+    static const std::string name = fuzz::Folder().path + "\\";
+    return name;
 }
 
 // Every block inside the grid, and the grid holding their marks unless a cell saturates.
@@ -85,13 +59,16 @@ void CheckBlocks()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::SInFolder inFolder;
     qv::test::RecordMessageBoxes(true);
     qv::test::TakeMessageBoxes();
     std::snprintf(g_game.highScoresTexts[0], sizeof g_game.highScoresTexts[0], "xxx");
     g_field = CField();
     g_editor = CEditor();
-    WriteFile(data, size);
-    if (!g_editor.LoadLevel(Folder().c_str()))
+    g_explosions.Clear(); // the lamps' glows of the last input
+    if (!fuzz::Folder().Write("level_1.bbl", data, size))
+        std::abort();
+    if (!g_editor.LoadLevel(LevelFolder().c_str()))
     {
         if (g_editor.blockCount != 0 || g_editorField.blocks->head)
             std::abort();
@@ -102,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     CheckBlocks();
 
-    if (!g_editor.SaveLevel(Folder().c_str()) || !LoadLevelFile(Folder().c_str(), 0))
+    if (!g_editor.SaveLevel(LevelFolder().c_str()) || !LoadLevelFile(LevelFolder().c_str(), 0))
         std::abort();
     CheckBlocks();
     g_blockField.Clear();

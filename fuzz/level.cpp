@@ -1,9 +1,12 @@
 // Level files from arbitrary bytes: a file is loaded or rejected, and whatever loads keeps the
 // grid consistent with its blocks while they fall and are removed, in a fresh game each time.
+#include "fuzz/folder.h"
+#include "fx/explosions.h"
 #include "game/blockfield.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/levelfile.h"
+#include "platform/win32/test_api.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,15 +54,19 @@ bool CheckGrid()
 // into the next.
 void StartFresh()
 {
+    qv::test::RecordMessageBoxes(true); // the lamps' glows fail without a device, and say so
+    qv::test::TakeMessageBoxes();
     g_game = CGame{};
     g_field = CField();
     g_blockField.Clear();
+    g_explosions.Clear(); // the lamps' glows of the last input
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::SInFolder inFolder;
     StartFresh();
     std::vector<DWORD> words(size / 4);
     for (size_t i = 0; i < words.size(); i++)
