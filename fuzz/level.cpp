@@ -2,7 +2,9 @@
 // grid consistent with its blocks while they fall and are removed, in a fresh game each time.
 #include "fuzz/folder.h"
 #include "fx/explosions.h"
+#include "fx/splinters.h"
 #include "game/blockfield.h"
+#include "game/bonuses.h"
 #include "game/field.h"
 #include "game/game.h"
 #include "game/levelfile.h"
@@ -59,7 +61,10 @@ void StartFresh()
     g_game = CGame{};
     g_field = CField();
     g_blockField.Clear();
-    g_explosions.Clear(); // the lamps' glows of the last input
+    // What the last input's removals left flying: glows, splinters, bonuses.
+    g_explosions.Clear();
+    g_splinters.Clear();
+    g_bonuses.Clear();
 }
 
 } // namespace
