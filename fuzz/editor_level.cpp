@@ -11,6 +11,7 @@
 #include "platform/win32/test_api.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
