@@ -88,6 +88,18 @@ protected:
         return DifferingIn(a, b, w, h, 0, 0, w, h);
     }
 
+    // Where a point of the world shows in the last frame read, through the last camera.
+    void Project(const D3DXVECTOR3& at, int& sx, int& sy) const
+    {
+        D3DVIEWPORT9 vp = {0, 0, (DWORD)w, (DWORD)h, 0, 1};
+        D3DXMATRIX world;
+        SceneRotation(&world);
+        D3DXVECTOR3 out;
+        D3DXVec3Project(&out, &at, &vp, &g_projectionMatrix, &g_viewMatrix, &world);
+        sx = (int)out.x;
+        sy = (int)out.y;
+    }
+
     CGameFolder folder;
     int w = 0, h = 0;
 };

@@ -42,18 +42,6 @@ protected:
     {
         return Differing(a, b, x - half, y - half, x + half, y + half);
     }
-
-    // Screen position of a point of the playing plane through the last camera.
-    void Project(float x, float y, int& sx, int& sy) const
-    {
-        D3DVIEWPORT9 vp = {0, 0, (DWORD)w, (DWORD)h, 0, 1};
-        D3DXMATRIX world;
-        SceneRotation(&world);
-        D3DXVECTOR3 in(x, y, 0), out;
-        D3DXVec3Project(&out, &in, &vp, &g_projectionMatrix, &g_viewMatrix, &world);
-        sx = (int)out.x;
-        sy = (int)out.y;
-    }
 };
 
 TEST_F(BallFrame, EveryLookShowsAtTheBall)
@@ -86,13 +74,13 @@ TEST_F(BallFrame, EveryLookShowsAtTheBall)
         for (float x : xs)
         {
             int sx, sy;
-            Project(x, 20, sx, sy);
+            Project(D3DXVECTOR3(x, 20, 0), sx, sy);
             // A ball of radius 2.8 to 3.6 covers several pixels across at this distance.
             EXPECT_GT(Changed(empty, frame, sx, sy, 4), 20) << x;
         }
         // Far from the balls nothing changed.
         int sx, sy;
-        Project(0, -30, sx, sy);
+        Project(D3DXVECTOR3(0, -30, 0), sx, sy);
         EXPECT_EQ(Changed(empty, frame, sx, sy, 20), 0);
     }
 }

@@ -125,17 +125,6 @@ protected:
             qv::test::CompareWithKept(frame, w, h, std::string("tests/gl/effects/") + name + ".png",
                                       tolerance);
     }
-
-    void Project(const D3DXVECTOR3& at, int& sx, int& sy) const
-    {
-        D3DVIEWPORT9 vp = {0, 0, (DWORD)w, (DWORD)h, 0, 1};
-        D3DXMATRIX world;
-        SceneRotation(&world);
-        D3DXVECTOR3 out;
-        D3DXVec3Project(&out, &at, &vp, &g_projectionMatrix, &g_viewMatrix, &world);
-        sx = (int)out.x;
-        sy = (int)out.y;
-    }
     // Pixels in a square of the given half size around a point of the world that are brighter
     // in `frame` than in `before` by more than `by` over the three channels.
     int BrighterNear(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& before,

@@ -79,17 +79,6 @@ protected:
             qv::test::CompareWithKept(frame, w, h, std::string("tests/gl/lasers/") + name + ".png",
                                       tolerance);
     }
-
-    void Project(const D3DXVECTOR3& at, int& sx, int& sy) const
-    {
-        D3DVIEWPORT9 vp = {0, 0, (DWORD)w, (DWORD)h, 0, 1};
-        D3DXMATRIX world;
-        SceneRotation(&world);
-        D3DXVECTOR3 out;
-        D3DXVec3Project(&out, &at, &vp, &g_projectionMatrix, &g_viewMatrix, &world);
-        sx = (int)out.x;
-        sy = (int)out.y;
-    }
     // Yellow beam pixels in a square of the given half size around a point of the world.
     int YellowNear(const std::vector<uint32_t>& f, const D3DXVECTOR3& at, int half) const
     {

@@ -42,18 +42,6 @@ protected:
         g_machine.AddShot(direction, at, kind);
         return static_cast<SShot*>(g_machine.shots->tail->item);
     }
-
-    // Where a point of the field shows in the frame.
-    POINT OnScreen(const D3DXVECTOR3& at) const
-    {
-        D3DVIEWPORT9 viewport{};
-        g_app.device->GetViewport(&viewport);
-        D3DXMATRIX scene;
-        SceneRotation(&scene);
-        D3DXVECTOR3 s;
-        D3DXVec3Project(&s, &at, &viewport, &g_projectionMatrix, &g_viewMatrix, &scene);
-        return POINT{LONG(s.x), LONG(s.y)};
-    }
 };
 
 struct SThing
@@ -111,8 +99,9 @@ TEST_F(ShotFrames, EveryShotInFlightAndTheSixMixers)
     for (const SThing& t : things)
     {
         SCOPED_TRACE(t.name);
-        const POINT p = OnScreen(t.at);
-        EXPECT_GT(Differing(frame, empty, p.x - 12, p.y - 12, p.x + 12, p.y + 12), 20);
+        int x = 0, y = 0;
+        Project(t.at, x, y);
+        EXPECT_GT(Differing(frame, empty, x - 12, y - 12, x + 12, y + 12), 20);
     }
 
     qv::test::SaveForLook("shots_and_mixers", frame, w, h);
