@@ -16,6 +16,9 @@ D3DXMATRIX PitchX(float angle); // about x
 D3DXMATRIX Turn(float yaw, float pitch, float roll);
 D3DXMATRIX Scene();
 
+// Depth writes off, colours added; the stage multiplies texture and diffuse in colour and alpha.
+void BeginGlow(IDirect3DDevice9* d);
+
 // Textures of the parts.
 enum EPartTexture
 {

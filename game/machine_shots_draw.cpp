@@ -39,21 +39,6 @@ void SetAlpha(D3DMATERIAL9& m, float a)
     m.Diffuse.a = m.Ambient.a = a;
 }
 
-// Depth writes off, colours added; the stage multiplies texture and diffuse in colour and alpha.
-void BeginGlow(IDirect3DDevice9* d)
-{
-    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-}
-
 void EndGlow(IDirect3DDevice9* d)
 {
     d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
