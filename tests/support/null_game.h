@@ -54,4 +54,13 @@ private:
     }
 };
 
+// The game started once for the whole program, for suites that share it: its cleanup at the end
+// frees the world for good.
+class CStartedGame : public ::testing::Environment
+{
+public:
+    void SetUp() override { NullGame::Start(); }
+    void TearDown() override { NullGame::Stop(); }
+};
+
 } // namespace qv::test

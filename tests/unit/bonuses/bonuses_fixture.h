@@ -23,15 +23,8 @@
 
 #include <cstring>
 
-// The game starts once for the whole program: its cleanup at the end frees the world for good.
-class CStartedGame : public ::testing::Environment
-{
-public:
-    void SetUp() override { qv::test::NullGame::Start(); }
-    void TearDown() override { qv::test::NullGame::Stop(); }
-};
 inline ::testing::Environment* const g_startedGame =
-    ::testing::AddGlobalTestEnvironment(new CStartedGame);
+    ::testing::AddGlobalTestEnvironment(new qv::test::CStartedGame);
 
 class BonusesTest : public ::testing::Test
 {

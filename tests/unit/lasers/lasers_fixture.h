@@ -25,15 +25,8 @@
 inline constexpr int SOUND_LASER = 22;
 inline constexpr int SOUND_BALL_BREAKS = 0;
 
-// The game starts once for the whole program: its cleanup at the end frees the world for good.
-class CStartedGame : public ::testing::Environment
-{
-public:
-    void SetUp() override { qv::test::NullGame::Start(); }
-    void TearDown() override { qv::test::NullGame::Stop(); }
-};
 inline ::testing::Environment* const g_startedGame =
-    ::testing::AddGlobalTestEnvironment(new CStartedGame);
+    ::testing::AddGlobalTestEnvironment(new qv::test::CStartedGame);
 
 class LasersTest : public ::testing::Test
 {

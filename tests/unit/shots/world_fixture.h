@@ -23,14 +23,8 @@
 
 inline constexpr int SOUND_IMPACT = 21;
 
-class CStartedGame : public ::testing::Environment
-{
-public:
-    void SetUp() override { qv::test::NullGame::Start(); }
-    void TearDown() override { qv::test::NullGame::Stop(); }
-};
 inline ::testing::Environment* const g_startedGame =
-    ::testing::AddGlobalTestEnvironment(new CStartedGame);
+    ::testing::AddGlobalTestEnvironment(new qv::test::CStartedGame);
 
 class WorldTest : public ::testing::Test
 {
